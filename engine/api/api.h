@@ -1,0 +1,126 @@
+// The TROLK engine API: the flat set of routines the game calls, the shared
+// records, and the application interface that the game module supplies.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Shared records
+
+using ResourceId = uint16_t;  // asset number
+using ButtonMask = uint32_t;  // BTN_* bits held this tick
+
+enum EventType : int16_t {
+  EVT_TICK = 0,    // frame timer, while the window is active
+  EVT_START = 1,   // once, before anything else
+  EVT_QUIT = 2,    // close, Escape, or the game
+  EVT_STYLUS = 3,  // x, y in window pixels
+  EVT_KEY = 4,     // code (key release, 12 on focus loss)
+};
+
+// One engine event; 12 bytes, zero-filled before its fields are set.
+struct Event {
+  int16_t type;   // EventType
+  uint8_t code;   // EVT_KEY: command code
+  uint8_t pad0;
+  int16_t x;      // EVT_STYLUS: window pixels
+  int16_t y;
+  uint8_t pad1[4];
+};
+static_assert(sizeof(Event) == 12);
+
+enum : uint32_t {
+  BTN_UP = 0x002,
+  BTN_DOWN = 0x004,
+  BTN_LEFT = 0x008,
+  BTN_RIGHT = 0x010,
+  BTN_ACTION = 0x020,
+  BTN_JUMP = 0x040,
+  BTN_KEY1 = 0x080,  // fires in play
+  BTN_KEY3 = 0x100,
+  BTN_MENU = 0x200,
+};
+
+// Key event codes (Event.code).
+enum : uint8_t {
+  KEY_ESCAPE = 0,
+  KEY_UP = 1,
+  KEY_DOWN = 2,
+  KEY_LEFT = 3,
+  KEY_RIGHT = 4,
+  KEY_ACTION = 5,
+  KEY_JUMP = 6,
+  KEY_KEY1 = 7,
+  KEY_KEY3 = 8,
+  KEY_MENU = 9,
+  KEY_FOCUS_LOST = 12,
+  KEY_F1 = 13,
+  KEY_F2 = 14,
+};
+
+// An 8-bit palette-index image; rows top to bottom, pitch = width.
+struct Surface {
+  int16_t width;       // pixels per row, also the row pitch
+  int16_t height;      // rows
+  uint8_t* pixels;     // width * height bytes
+  uint8_t ownsPixels;  // 1: freeing the surface frees the pixels
+};
+
+struct GfxRect {
+  int16_t x, y, width, height;
+};
+
+// Mixer routine of an audio stream: fills count bytes of 8-bit output.
+using SndMixer = void (*)(void* data, uint8_t* out, uint32_t count);
+
+// ---------------------------------------------------------------------------
+// Engine API
+
+void* SysGetGameRecord();                      // null when none is registered
+void SysSetGameRecord(void* record);           // null unregisters
+uint16_t ResGetSize(ResourceId id);            // 0 when absent, empty or > 64000
+void* ResLoad(ResourceId id);                  // new tracked block; null when absent
+void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or no memory
+void SysFree(void* block);                     // null and untracked blocks ignored
+void SysRelease(void* block);                  // the same as SysFree
+void SysDebugMessage(const char* text, uint32_t show);  // box only when show's low byte is set
+void SysSetAllocCapacity(uint16_t entries);    // grows only; unchanged when no memory
+void SysFill(void* block, uint16_t count, uint8_t value);
+void SysCopyString(char* dest, const char* text);
+void SysFormatInt(char* dest, int16_t value);  // dest needs 7 bytes
+
+int16_t SndOpen(uint32_t rate, uint16_t bits, uint16_t channels, SndMixer mixer, void* data);  // -1 on failure
+void SndClose(int16_t stream);
+void SndStart(int16_t stream);
+void SndStop(int16_t stream);
+
+uint16_t SysRandom(uint32_t seed);             // a nonzero seed restarts the sequence
+uint64_t SysGetSeconds();                      // whole seconds since 1970
+uint32_t SysGetTime();                         // hundredths since 1970, low 32 bits
+void SysStartTimer(uint32_t rate);             // period 10000 / rate ms; first call only
+
+void EvtSetKeyMask(uint32_t mask);
+ButtonMask EvtGetButtons();                    // 0 without a platform
+void EvtGetStylus(int16_t* x, int16_t* y, uint8_t* pressed);  // any out may be null
+bool EvtHasStylus();
+bool EvtIsOnScreen(const int16_t* x, const int16_t* y);
+void EvtPostQuit();
+
+void GfxSetPalette(const uint8_t* rgb768);
+void GfxPresent();
+Surface* GfxCreateSurface(int16_t width, int16_t height);  // null when refused
+void GfxFreeSurface(Surface* surface);
+void GfxSetTarget(Surface* surface);           // null or pixel-less surfaces ignored
+Surface* GfxGetTarget();                       // null before GfxInitialize
+void GfxGetSurfaceInfo(const Surface* surface, uint8_t** pixels, int16_t* width, int16_t* height);
+void GfxClearTarget();
+
+// ---------------------------------------------------------------------------
+// Application interface: supplied by the game module, called by the engine
+
+const char* GameGetName();       // "Quib"
+void* GameGetPrefsImage();       // the registered game record
+uint16_t GameGetPrefsSize();     // 33700
+bool GameCreate();               // false: the loop does not run
+bool GameHandleEvent(const Event* event);  // true for the known event types
+void GameDestroy();

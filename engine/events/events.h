@@ -1,0 +1,34 @@
+// Events: the window and its message loop, the event queue, button and
+// stylus input, the frame timer, the clock and the random generator.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/api/api.h"
+#include "engine/platform/platform.h"
+
+enum : uint16_t { EVT_QUEUE_SLOTS = 128 };
+
+// Window and message loop.
+bool SysCreateWindow();                     // false when it fails or another instance runs
+void SysDestroyWindow();
+uint32_t SysWindowProc(const PlatMessage& message);  // 0 when handled
+void SysRunLoop();                          // returns on the platform quit message
+
+// Event queue.
+bool EvtQueueInit();                        // false when the buffer cannot be allocated
+void EvtQueueShutdown();
+bool EvtPost(const Event* event);           // false: the queue was full and the event dropped
+bool EvtPending();
+void EvtNext(Event* out);                   // callers ask EvtPending first
+bool EvtDispatch(const Event* event);       // the game's answer
+
+// Input.
+bool EvtTranslateKey(uint16_t key, Event* out);  // false: no event for this key
+bool EvtMakeStylusEvent(Event* out);             // false: no stylus event, or off the display
+void EvtGrabButtons();
+void EvtReleaseButtons();
+
+// Clock base: 100 ns units since 1970.
+uint64_t SysClockBase();
+void SysStopTimer();

@@ -1,0 +1,163 @@
+// Backend selection, the command line, and the game's folders.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/platform.h"
+
+#ifndef QUIB_INSTALL_DATADIR
+#define QUIB_INSTALL_DATADIR "/usr/local/share/quib"
+#endif
+
+namespace {
+const PlatformBackend* gBackend = nullptr;
+std::string gUserDataDir;
+
+bool ParseNumber(const char* text, long low, long high, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  *out = text.str();
+  return true;
+}
+
+bool ParseSize(const char* text, PlatOptions* options) {
+  int w = 0;
+  int h = 0;
+  char tail = 0;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
+  if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  options->width = w;
+  options->height = h;
+  return true;
+}
+
+bool ParseTickList(const char* text, std::vector<uint32_t>* out) {
+  std::stringstream list(text);
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    long value = 0;
+    if (!ParseNumber(item.c_str(), 0, 100000000, &value)) return false;
+    out->push_back(static_cast<uint32_t>(value));
+  }
+  return !out->empty();
+}
+
+// Creates every missing folder of path; true when it exists afterwards.
+bool MakeDirs(const std::string& path) {
+  std::string part;
+  for (size_t i = 0; i <= path.size(); i++) {
+    if (i == path.size() || (path[i] == '/' && i > 0)) {
+      part = path.substr(0, i);
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+}  // namespace
+
+void PlatSelect(const PlatformBackend* backend) { gBackend = backend; }
+const PlatformBackend* Plat() { return gBackend; }
+
+const char* PlatUsage() {
+  return "usage: quib [options]\n"
+         "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
+         "  --scale N         window scale (default: the largest that fits the desktop)\n"
+         "  --fullscreen      start in fullscreen\n"
+         "  --data-dir DIR    keep preferences and data files in DIR\n"
+         "  --headless        run without a window or audio device, on a virtual clock\n"
+         "  --script FILE     headless: input script\n"
+         "  --ticks N         headless: close the window after N timer ticks\n"
+         "  --frames DIR      headless: folder for saved frames\n"
+         "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
+         "  --help            this text\n";
+}
+
+bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error) {
+  for (int i = 1; i < argc; i++) {
+    std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    long number = 0;
+    auto need = [&](const char* what) {
+      if (value == nullptr) *error = arg + " needs " + what;
+      return value != nullptr;
+    };
+    if (arg == "--headless") {
+      options->headless = true;
+    } else if (arg == "--fullscreen") {
+      options->fullscreen = true;
+    } else if (arg == "--help" || arg == "-h") {
+      *error = PlatUsage();
+      return false;
+    } else if (arg == "--size") {
+      if (!need("WxH")) return false;
+      if (!ParseSize(value, options)) return (*error = "bad --size: " + std::string(value), false);
+      i++;
+    } else if (arg == "--scale") {
+      if (!need("a number")) return false;
+      if (!ParseNumber(value, 1, 16, &number)) return (*error = "bad --scale: " + std::string(value), false);
+      options->scale = static_cast<int>(number);
+      i++;
+    } else if (arg == "--ticks") {
+      if (!need("a number")) return false;
+      if (!ParseNumber(value, 1, 100000000, &number)) return (*error = "bad --ticks: " + std::string(value), false);
+      options->ticks = static_cast<uint32_t>(number);
+      i++;
+    } else if (arg == "--script") {
+      if (!need("a file")) return false;
+      if (!ReadFile(value, &options->script)) return (*error = "cannot read script " + std::string(value), false);
+      i++;
+    } else if (arg == "--frames") {
+      if (!need("a folder")) return false;
+      options->framesDir = value;
+      i++;
+    } else if (arg == "--frame-at") {
+      if (!need("a tick list")) return false;
+      if (!ParseTickList(value, &options->frameTicks)) return (*error = "bad --frame-at: " + std::string(value), false);
+      i++;
+    } else if (arg == "--data-dir") {
+      if (!need("a folder")) return false;
+      options->dataDir = value;
+      i++;
+    } else {
+      *error = "unknown option " + arg + "\n" + PlatUsage();
+      return false;
+    }
+  }
+  return true;
+}
+
+void PlatSetUserDataDir(const std::string& dir) { gUserDataDir = dir; }
+
+std::string PlatUserDataDir() {
+  std::string dir = gUserDataDir;
+  if (dir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg != nullptr && xdg[0] == '/') dir = std::string(xdg) + "/quib";
+    else if (home != nullptr && home[0] != 0) dir = std::string(home) + "/.local/share/quib";
+    else dir = ".";
+  }
+  MakeDirs(dir);
+  return dir;
+}
+
+std::string PlatInstallDataDir() { return QUIB_INSTALL_DATADIR; }
+
+bool PlatMakeDirs(const std::string& path) { return MakeDirs(path); }

@@ -1,0 +1,322 @@
+// Headless backend: no window and no audio device. A virtual clock moves
+// exactly one timer period per timer message, input comes from a script,
+// and the frame bitmap and the audio output stay in memory.
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "engine/platform/platform.h"
+
+namespace {
+// 2026-01-01 00:00:00 UTC, the virtual clock's start
+constexpr uint64_t kStartSeconds = 1767225600u;
+// stylus polls without a message in between that count as a busy wait
+constexpr int kBusyPolls = 25;
+constexpr uint32_t kIdleLimit = 100000;  // timer periods with no timer before a close
+
+struct HeadlessState {
+  PlatOptions options;
+  std::vector<HeadlessStep> steps;
+  size_t nextStep = 0;
+  std::deque<PlatMessage> queue;
+  bool keys[256] = {};
+  int16_t mouseX = 0, mouseY = 0;
+  int16_t lastX = 0, lastY = 0;
+  uint64_t nowMs = 0;
+  uint32_t timerPeriod = 0;   // ms, 0 when no timer runs
+  uint64_t nextTimerMs = 0;
+  uint32_t tick = 0;          // timer messages delivered
+  uint32_t idle = 0;
+  bool closed = false;
+  bool windowOpen = false;
+  int stylusPolls = 0;
+  std::vector<uint16_t> frame;
+  int frameWidth = 0, frameHeight = 0;
+  // audio, shared with the mixing thread
+  std::mutex audioLock;
+  bool audioOpen = false;
+  bool audioPaused = true;
+  PlatAudioSpec audioSpec{};
+  std::deque<uint8_t> audioQueue;
+  std::vector<uint8_t> audioPlayed;
+  uint64_t audioRemainder = 0;  // rate * ms not yet turned into whole bytes
+};
+
+HeadlessState* gState = nullptr;
+
+void Push(uint16_t kind, uint16_t value = 0) {
+  gState->queue.push_back(PlatMessage{kind, value, gState->mouseX, gState->mouseY});
+}
+
+void ApplyStep(const HeadlessStep& step) {
+  HeadlessState& s = *gState;
+  switch (step.verb) {
+    case HS_DOWN:
+      s.keys[step.key] = true;
+      Push(PMSG_KEY_DOWN, step.key);
+      break;
+    case HS_UP:
+      s.keys[step.key] = false;
+      Push(PMSG_KEY_UP, step.key);
+      break;
+    case HS_TOUCH:
+      s.mouseX = step.x;
+      s.mouseY = step.y;
+      s.keys[VK_LBUTTON] = true;
+      Push(PMSG_MOUSE_DOWN);
+      break;
+    case HS_MOVE:
+      s.mouseX = step.x;
+      s.mouseY = step.y;
+      Push(PMSG_MOUSE_MOVE);
+      break;
+    case HS_LIFT:
+      s.keys[VK_LBUTTON] = false;
+      Push(PMSG_MOUSE_UP);
+      break;
+    case HS_BLUR:
+      Push(PMSG_ACTIVATE, 0);
+      break;
+    case HS_FOCUS:
+      Push(PMSG_ACTIVATE, 1);
+      break;
+    case HS_QUIT:
+      Push(PMSG_CLOSE);
+      break;
+  }
+}
+
+// The device plays rate bytes per second of virtual time.
+void ConsumeAudio(uint64_t ms) {
+  HeadlessState& s = *gState;
+  std::lock_guard<std::mutex> hold(s.audioLock);
+  if (!s.audioOpen || s.audioPaused) return;
+  uint64_t total = s.audioRemainder + ms * s.audioSpec.rate;
+  uint64_t bytes = total / 1000;
+  s.audioRemainder = total % 1000;
+  while (bytes > 0 && !s.audioQueue.empty()) {
+    s.audioPlayed.push_back(s.audioQueue.front());
+    s.audioQueue.pop_front();
+    bytes--;
+  }
+}
+
+void AdvanceTo(uint64_t ms) {
+  if (ms <= gState->nowMs) return;
+  uint64_t step = ms - gState->nowMs;
+  gState->nowMs = ms;
+  ConsumeAudio(step);
+}
+
+void ApplyStepsUpTo(uint32_t tick) {
+  HeadlessState& s = *gState;
+  while (s.nextStep < s.steps.size() && s.steps[s.nextStep].tick <= tick) ApplyStep(s.steps[s.nextStep++]);
+}
+
+// One period of the virtual clock: the script's input for the coming tick,
+// then its timer message (or the close that ends a run of --ticks ticks).
+void StepClock() {
+  HeadlessState& s = *gState;
+  uint32_t period = s.timerPeriod != 0 ? s.timerPeriod : 40;
+  if (s.timerPeriod == 0) s.nextTimerMs = s.nowMs + period;
+  AdvanceTo(s.nextTimerMs);
+  s.nextTimerMs += period;
+  uint32_t coming = s.tick + 1;
+  ApplyStepsUpTo(coming);
+  if (s.options.ticks != 0 && s.tick >= s.options.ticks) {
+    if (!s.closed) Push(PMSG_CLOSE);
+    s.closed = true;
+    return;
+  }
+  if (s.timerPeriod != 0) {
+    s.tick = coming;
+    Push(PMSG_TIMER);
+  } else if (++s.idle > kIdleLimit && !s.closed) {
+    Push(PMSG_CLOSE);
+    s.closed = true;
+  }
+}
+
+bool HlOpen(const PlatOptions& options) {
+  std::string error;
+  gState = new HeadlessState;
+  gState->options = options;
+  if (!HeadlessParseScript(options.script, &gState->steps, &error)) {
+    std::fprintf(stderr, "quib: %s\n", error.c_str());
+    delete gState;
+    gState = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void HlClose() {
+  delete gState;
+  gState = nullptr;
+}
+
+bool HlCreateWindow(const char*) {
+  gState->windowOpen = true;
+  return true;
+}
+
+void HlDestroyWindow() {
+  gState->windowOpen = false;
+  Push(PMSG_QUIT);
+}
+
+bool HlWaitMessage(PlatMessage* out) {
+  HeadlessState& s = *gState;
+  while (s.queue.empty()) StepClock();
+  *out = s.queue.front();
+  s.queue.pop_front();
+  s.lastX = out->x;
+  s.lastY = out->y;
+  s.stylusPolls = 0;
+  return true;
+}
+
+int HlRemoveMessages(bool (*match)(uint16_t kind), int most) {
+  int removed = 0;
+  auto& q = gState->queue;
+  for (auto it = q.begin(); it != q.end() && removed < most;) {
+    if (match(it->kind)) {
+      it = q.erase(it);
+      removed++;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
+}
+
+void HlPostMessage(const PlatMessage& message) { gState->queue.push_back(message); }
+
+// A poll repeated within one tick is a busy wait: let the script's next
+// stylus step happen now, or lift the stylus when the script has none.
+void BusyWaitOnStylus() {
+  HeadlessState& s = *gState;
+  if (++s.stylusPolls < kBusyPolls) return;
+  s.stylusPolls = 0;
+  for (size_t i = s.nextStep; i < s.steps.size(); i++) {
+    HeadlessVerb v = s.steps[i].verb;
+    if (v == HS_TOUCH || v == HS_MOVE || v == HS_LIFT) {
+      uint32_t tick = s.steps[i].tick;
+      while (s.nextStep <= i) ApplyStep(s.steps[s.nextStep++]);
+      (void)tick;
+      return;
+    }
+  }
+  s.keys[VK_LBUTTON] = false;
+}
+
+bool HlKeyHeld(uint8_t vk) {
+  if (vk == VK_LBUTTON && gState->keys[VK_LBUTTON]) BusyWaitOnStylus();
+  return gState->keys[vk];
+}
+
+void HlLastMessagePos(int16_t* x, int16_t* y) {
+  *x = gState->lastX;
+  *y = gState->lastY;
+}
+
+uint32_t HlStartTimer(uint32_t periodMs) {
+  if (periodMs == 0) return 0;
+  gState->timerPeriod = periodMs;
+  gState->nextTimerMs = gState->nowMs + periodMs;
+  return 1;
+}
+
+void HlStopTimer(uint32_t) { gState->timerPeriod = 0; }
+
+uint64_t HlClock100ns() { return kStartSeconds * 10000000u + gState->nowMs * 10000u; }
+
+uint16_t* HlCreateFrame(int width, int height) {
+  gState->frameWidth = width;
+  gState->frameHeight = height;
+  gState->frame.assign(static_cast<size_t>(width) * height, 0);
+  return gState->frame.data();
+}
+
+void HlDestroyFrame() {
+  gState->frame.clear();
+  gState->frameWidth = 0;
+  gState->frameHeight = 0;
+}
+
+void HlShowFrame(int, int, int, int) {
+  HeadlessState& s = *gState;
+  if (s.options.framesDir.empty() || s.frame.empty()) return;
+  for (uint32_t t : s.options.frameTicks) {
+    if (t != s.tick) continue;
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%05u.png", t);
+    std::string path = s.options.framesDir + name;
+    PlatMakeDirs(s.options.framesDir);
+    if (!PlatSavePng(path.c_str(), s.frame.data(), s.frameWidth, s.frameHeight)) {
+      std::fprintf(stderr, "quib: cannot write %s\n", path.c_str());
+    }
+  }
+}
+
+bool HlOpenAudio(const PlatAudioSpec& spec) {
+  std::lock_guard<std::mutex> hold(gState->audioLock);
+  gState->audioOpen = true;
+  gState->audioPaused = false;
+  gState->audioSpec = spec;
+  gState->audioQueue.clear();
+  gState->audioPlayed.clear();
+  return true;
+}
+
+void HlCloseAudio() {
+  std::lock_guard<std::mutex> hold(gState->audioLock);
+  gState->audioOpen = false;
+  gState->audioQueue.clear();
+}
+
+void HlQueueAudio(const uint8_t* data, uint32_t bytes) {
+  std::lock_guard<std::mutex> hold(gState->audioLock);
+  if (!gState->audioOpen) return;
+  gState->audioQueue.insert(gState->audioQueue.end(), data, data + bytes);
+}
+
+uint32_t HlQueuedAudio() {
+  std::lock_guard<std::mutex> hold(gState->audioLock);
+  return static_cast<uint32_t>(gState->audioQueue.size());
+}
+
+void HlPauseAudio(bool paused) {
+  std::lock_guard<std::mutex> hold(gState->audioLock);
+  gState->audioPaused = paused;
+}
+
+void HlMessageBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
+
+const PlatformBackend kHeadless = {
+    "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,
+    HlRemoveMessages, HlPostMessage,  HlKeyHeld,      HlLastMessagePos, HlStartTimer,  HlStopTimer,
+    HlClock100ns,    HlCreateFrame,   HlDestroyFrame, HlShowFrame,    HlOpenAudio,     HlCloseAudio,
+    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlMessageBox,
+};
+}  // namespace
+
+const PlatformBackend* PlatHeadlessBackend() { return &kHeadless; }
+
+const uint16_t* PlatHeadlessFrame(int* width, int* height) {
+  if (gState == nullptr || gState->frame.empty()) return nullptr;
+  *width = gState->frameWidth;
+  *height = gState->frameHeight;
+  return gState->frame.data();
+}
+
+uint32_t PlatHeadlessTick() { return gState != nullptr ? gState->tick : 0; }
+
+const std::vector<uint8_t>& PlatHeadlessAudio() {
+  static const std::vector<uint8_t> kNone;
+  return gState != nullptr ? gState->audioPlayed : kNone;
+}
+
+void PlatHeadlessAdvanceAudio(uint32_t ms) {
+  if (gState != nullptr) AdvanceTo(gState->nowMs + ms);
+}

@@ -1,0 +1,462 @@
+// SDL2 backend: one window showing the display at an integer scale, the
+// keyboard and game controllers as the handheld's buttons, the left mouse
+// button as the stylus, an SDL timer, and a queued SDL audio device.
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "engine/platform/platform.h"
+
+namespace {
+struct SdlState {
+  PlatOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint32_t timerEvent = 0;   // registered SDL event type of timer ticks
+  SDL_TimerID timer = 0;
+  std::deque<PlatMessage> queue;
+  int16_t mouseX = 0, mouseY = 0;  // display pixels
+  int16_t lastX = 0, lastY = 0;
+  bool mouseDown = false;
+  uint16_t* frame = nullptr;
+  int frameWidth = 0, frameHeight = 0;
+  int scale = 1;
+  bool fullscreen = false;
+  SDL_AudioDeviceID audio = 0;
+  SDL_GameController* pads[4] = {};
+};
+
+SdlState* gSdl = nullptr;
+
+// Desktop keys -> the handheld's virtual keys.
+struct KeyMap {
+  SDL_Scancode scancode;
+  uint8_t vk;
+};
+constexpr KeyMap kKeys[] = {
+    {SDL_SCANCODE_LEFT, VK_LEFT},     {SDL_SCANCODE_RIGHT, VK_RIGHT},   {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_DOWN, VK_DOWN},     {SDL_SCANCODE_RETURN, VK_RETURN}, {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_0, '0'},            {SDL_SCANCODE_1, '1'},
+    {SDL_SCANCODE_2, '2'},            {SDL_SCANCODE_3, '3'},            {SDL_SCANCODE_4, '4'},
+    {SDL_SCANCODE_5, '5'},            {SDL_SCANCODE_6, '6'},            {SDL_SCANCODE_7, '7'},
+    {SDL_SCANCODE_8, '8'},            {SDL_SCANCODE_9, '9'},            {SDL_SCANCODE_KP_0, '0'},
+    {SDL_SCANCODE_KP_1, '1'},         {SDL_SCANCODE_KP_2, '2'},         {SDL_SCANCODE_KP_3, '3'},
+    {SDL_SCANCODE_KP_4, '4'},         {SDL_SCANCODE_KP_5, '5'},         {SDL_SCANCODE_KP_6, '6'},
+    {SDL_SCANCODE_KP_7, '7'},         {SDL_SCANCODE_KP_8, '8'},         {SDL_SCANCODE_KP_9, '9'},
+    {SDL_SCANCODE_F1, VK_F1},         {SDL_SCANCODE_F2, VK_F2},         {SDL_SCANCODE_F3, VK_F3},
+    {SDL_SCANCODE_F4, VK_F4},         {SDL_SCANCODE_F5, VK_F1 + 4},     {SDL_SCANCODE_F6, VK_F1 + 5},
+    {SDL_SCANCODE_F7, VK_F1 + 6},     {SDL_SCANCODE_F8, VK_F8},         {SDL_SCANCODE_F9, VK_F9},
+    // the six application buttons and the action key of the handheld
+    {SDL_SCANCODE_SPACE, VK_APP1},    {SDL_SCANCODE_LCTRL, VK_APP1 + 1}, {SDL_SCANCODE_LALT, VK_APP1 + 2},
+    {SDL_SCANCODE_RCTRL, VK_APP1 + 3}, {SDL_SCANCODE_TAB, VK_APP1 + 4}, {SDL_SCANCODE_BACKSPACE, VK_APP6},
+    {SDL_SCANCODE_RSHIFT, VK_ACTION86},
+};
+
+// Game controller buttons -> virtual keys.
+struct PadMap {
+  SDL_GameControllerButton button;
+  uint8_t vk;
+};
+constexpr PadMap kPad[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+    {SDL_CONTROLLER_BUTTON_A, VK_APP1},         {SDL_CONTROLLER_BUTTON_B, VK_ACTION86},
+    {SDL_CONTROLLER_BUTTON_X, '1'},             {SDL_CONTROLLER_BUTTON_Y, '3'},
+    {SDL_CONTROLLER_BUTTON_START, VK_F1},       {SDL_CONTROLLER_BUTTON_BACK, VK_F2},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_APP1 + 1}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_APP1 + 2},
+};
+
+int VkOfScancode(SDL_Scancode code) {
+  for (const KeyMap& k : kKeys) {
+    if (k.scancode == code) return k.vk;
+  }
+  SDL_Keycode sym = SDL_GetKeyFromScancode(code);
+  if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a' + 'A');
+  return -1;
+}
+
+int VkOfPad(uint8_t button) {
+  for (const PadMap& p : kPad) {
+    if (p.button == button) return p.vk;
+  }
+  return -1;
+}
+
+void Push(uint16_t kind, uint16_t value = 0) {
+  gSdl->queue.push_back(PlatMessage{kind, value, gSdl->mouseX, gSdl->mouseY});
+}
+
+int LargestScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  int sx = (usable.w - 16) / gSdl->options.width;
+  int sy = (usable.h - 48) / gSdl->options.height;
+  int s = sx < sy ? sx : sy;
+  return s < 1 ? 1 : s;
+}
+
+void ApplyScale(int scale) {
+  if (scale < 1 || scale > 16) return;
+  gSdl->scale = scale;
+  if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->options.width * scale, gSdl->options.height * scale);
+}
+
+void ToggleFullscreen() {
+  gSdl->fullscreen = !gSdl->fullscreen;
+  SDL_SetWindowFullscreen(gSdl->window, gSdl->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!gSdl->fullscreen) ApplyScale(gSdl->scale);
+  Push(PMSG_PAINT);
+}
+
+void SaveScreenshot() {
+  if (gSdl->frame == nullptr) return;
+  std::string dir = PlatUserDataDir() + "/screenshots";
+  PlatMakeDirs(dir);
+  char name[64];
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  std::strftime(name, sizeof name, "/quib-%Y%m%d-%H%M%S.png", &parts);
+  std::string path = dir + name;
+  if (PlatSavePng(path.c_str(), gSdl->frame, gSdl->frameWidth, gSdl->frameHeight)) {
+    std::printf("quib: screenshot saved as %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "quib: cannot save a screenshot in %s\n", dir.c_str());
+  }
+}
+
+// Window keys of this backend, never seen by the game; true when taken.
+bool HandleWindowKey(const SDL_KeyboardEvent& key) {
+  SDL_Keycode sym = key.keysym.sym;
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    if (key.type == SDL_KEYDOWN && key.repeat == 0) ToggleFullscreen();
+    return true;
+  }
+  if (sym == SDLK_F12) {
+    if (key.type == SDL_KEYDOWN && key.repeat == 0) SaveScreenshot();
+    return true;
+  }
+  if (sym == SDLK_PAGEUP || sym == SDLK_PAGEDOWN) {
+    if (key.type == SDL_KEYDOWN) ApplyScale(gSdl->scale + (sym == SDLK_PAGEUP ? 1 : -1));
+    return true;
+  }
+  return false;
+}
+
+void OpenPad(int index) {
+  for (SDL_GameController*& pad : gSdl->pads) {
+    if (pad == nullptr) {
+      pad = SDL_GameControllerOpen(index);
+      return;
+    }
+  }
+}
+
+void ClosePad(SDL_JoystickID id) {
+  for (SDL_GameController*& pad : gSdl->pads) {
+    if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
+      SDL_GameControllerClose(pad);
+      pad = nullptr;
+    }
+  }
+}
+
+void SetMouse(int x, int y) {
+  gSdl->mouseX = static_cast<int16_t>(x);
+  gSdl->mouseY = static_cast<int16_t>(y);
+}
+
+void Translate(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      Push(PMSG_CLOSE);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: Push(PMSG_CLOSE); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Push(PMSG_ACTIVATE, 1); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Push(PMSG_ACTIVATE, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: Push(PMSG_PAINT); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (HandleWindowKey(ev.key)) break;
+      int vk = VkOfScancode(ev.key.keysym.scancode);
+      if (vk >= 0) Push(ev.type == SDL_KEYDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      int vk = VkOfPad(ev.cbutton.button);
+      if (vk >= 0) Push(ev.type == SDL_CONTROLLERBUTTONDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
+    case SDL_MOUSEMOTION:
+      SetMouse(ev.motion.x, ev.motion.y);
+      if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) Push(PMSG_MOUSE_MOVE);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      SetMouse(ev.button.x, ev.button.y);
+      gSdl->mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
+      Push(gSdl->mouseDown ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP);
+      break;
+    default:
+      if (ev.type == gSdl->timerEvent) Push(PMSG_TIMER);
+      break;
+  }
+}
+
+void PumpAll() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev) != 0) Translate(ev);
+}
+
+uint32_t TimerTick(uint32_t interval, void*) {
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = gSdl->timerEvent;
+  SDL_PushEvent(&ev);
+  return interval;
+}
+
+bool SdlOpen(const PlatOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "quib: cannot open a display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
+  }
+  gSdl = new SdlState;
+  gSdl->options = options;
+  gSdl->timerEvent = SDL_RegisterEvents(1);
+  return true;
+}
+
+void SdlClose() {
+  for (SDL_GameController* pad : gSdl->pads) {
+    if (pad != nullptr) SDL_GameControllerClose(pad);
+  }
+  delete gSdl;
+  gSdl = nullptr;
+  SDL_Quit();
+}
+
+bool SdlCreateWindow(const char* title) {
+  if (PlatSingleInstanceTake() == false) return false;
+  SdlState& s = *gSdl;
+  s.scale = s.options.scale != 0 ? s.options.scale : LargestScale();
+  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width * s.scale,
+                              s.options.height * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window == nullptr) {
+    std::fprintf(stderr, "quib: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (s.renderer == nullptr) {
+    std::fprintf(stderr, "quib: cannot draw in the window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    return false;
+  }
+  SDL_RenderSetLogicalSize(s.renderer, s.options.width, s.options.height);
+  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
+  if (s.options.fullscreen) ToggleFullscreen();
+  SDL_RaiseWindow(s.window);
+  return true;
+}
+
+void SdlDestroyWindow() {
+  SdlState& s = *gSdl;
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  PlatSingleInstanceRelease();
+  Push(PMSG_QUIT);
+}
+
+bool SdlWaitMessage(PlatMessage* out) {
+  SdlState& s = *gSdl;
+  while (s.queue.empty()) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, 100) != 0) Translate(ev);
+    if (PlatSingleInstanceRaiseRequested() && s.window != nullptr) {
+      SDL_RestoreWindow(s.window);
+      SDL_RaiseWindow(s.window);
+    }
+  }
+  *out = s.queue.front();
+  s.queue.pop_front();
+  s.lastX = out->x;
+  s.lastY = out->y;
+  return true;
+}
+
+int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
+  PumpAll();
+  int removed = 0;
+  auto& q = gSdl->queue;
+  for (auto it = q.begin(); it != q.end() && removed < most;) {
+    if (match(it->kind)) {
+      it = q.erase(it);
+      removed++;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
+}
+
+void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
+
+bool SdlKeyHeld(uint8_t vk) {
+  if (vk == VK_LBUTTON) {
+    SDL_PumpEvents();
+    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+  }
+  SDL_PumpEvents();
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  for (const KeyMap& k : kKeys) {
+    if (k.vk == vk && state[k.scancode] != 0) return true;
+  }
+  if (vk >= 'A' && vk <= 'Z') {
+    SDL_Scancode code = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(vk - 'A' + 'a'));
+    if (code != SDL_SCANCODE_UNKNOWN && state[code] != 0) return true;
+  }
+  for (SDL_GameController* pad : gSdl->pads) {
+    if (pad == nullptr) continue;
+    for (const PadMap& p : kPad) {
+      if (p.vk == vk && SDL_GameControllerGetButton(pad, p.button) != 0) return true;
+    }
+  }
+  return false;
+}
+
+void SdlLastMessagePos(int16_t* x, int16_t* y) {
+  *x = gSdl->lastX;
+  *y = gSdl->lastY;
+}
+
+uint32_t SdlStartTimer(uint32_t periodMs) {
+  if (periodMs == 0) return 0;
+  gSdl->timer = SDL_AddTimer(periodMs, TimerTick, nullptr);
+  return gSdl->timer != 0 ? static_cast<uint32_t>(gSdl->timer) : 0;
+}
+
+void SdlStopTimer(uint32_t id) {
+  if (id != 0) SDL_RemoveTimer(static_cast<SDL_TimerID>(id));
+  gSdl->timer = 0;
+}
+
+uint64_t SdlClock100ns() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
+}
+
+uint16_t* SdlCreateFrame(int width, int height) {
+  SdlState& s = *gSdl;
+  if (s.renderer == nullptr) return nullptr;
+  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (s.texture == nullptr) return nullptr;
+  s.frame = new (std::nothrow) uint16_t[static_cast<size_t>(width) * height];
+  if (s.frame == nullptr) {
+    SDL_DestroyTexture(s.texture);
+    s.texture = nullptr;
+    return nullptr;
+  }
+  s.frameWidth = width;
+  s.frameHeight = height;
+  return s.frame;
+}
+
+void SdlDestroyFrame() {
+  SdlState& s = *gSdl;
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  delete[] s.frame;
+  s.texture = nullptr;
+  s.frame = nullptr;
+}
+
+void SdlShowFrame(int x, int y, int width, int height) {
+  SdlState& s = *gSdl;
+  if (s.texture == nullptr || s.frame == nullptr || width <= 0 || height <= 0) return;
+  SDL_Rect rect{x, y, width, height};
+  const uint16_t* first = s.frame + static_cast<size_t>(y) * s.frameWidth + x;
+  SDL_UpdateTexture(s.texture, &rect, first, s.frameWidth * 2);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_RenderPresent(s.renderer);
+}
+
+bool SdlOpenAudio(const PlatAudioSpec& spec) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = static_cast<int>(spec.rate);
+  want.format = spec.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(spec.channels);
+  want.samples = 1024;
+  SDL_AudioSpec have;
+  gSdl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (gSdl->audio == 0) {
+    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(gSdl->audio, 0);
+  return true;
+}
+
+void SdlCloseAudio() {
+  if (gSdl->audio != 0) {
+    SDL_CloseAudioDevice(gSdl->audio);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  gSdl->audio = 0;
+}
+
+void SdlQueueAudio(const uint8_t* data, uint32_t bytes) {
+  if (gSdl->audio != 0) SDL_QueueAudio(gSdl->audio, data, bytes);
+}
+
+uint32_t SdlQueuedAudio() { return gSdl->audio != 0 ? SDL_GetQueuedAudioSize(gSdl->audio) : 0; }
+
+void SdlPauseAudio(bool paused) {
+  if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
+}
+
+void SdlMessageBox(const char* title, const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
+}
+
+const PlatformBackend kSdl = {
+    "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
+    SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
+    SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
+    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlMessageBox,
+};
+}  // namespace
+
+const PlatformBackend* PlatSdlBackend() { return &kSdl; }

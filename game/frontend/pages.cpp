@@ -1,0 +1,16 @@
+// The routines behind the page-state words, in GameTick's order.
+#include "game/frontend/frontend.h"
+
+namespace {
+constexpr PageTable kPages = {
+    nullptr,  // intro story
+    nullptr,  // main menu
+    nullptr,  // hiscore table
+    nullptr,  // play
+    nullptr,  // ending story
+    nullptr,  // row wipe step
+    nullptr,  // column wipe step
+};
+}  // namespace
+
+const PageTable* GamePages() { return &kPages; }
