@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Build helper for Quib on Debian.
+#   ./quib.sh play [game options]   build a release and start the game
+#   ./quib.sh test                  build and run every test (ASan+UBSan, then TSan for audio)
+#   ./quib.sh bench                 build and run the benchmarks
+# Missing Debian packages are installed with apt-get (through sudo when not root).
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+need_packages() {
+  local wanted=(build-essential cmake pkg-config libsdl2-dev libpng-dev googletest libgtest-dev "$@")
+  local missing=()
+  for p in "${wanted[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "quib.sh: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -o DPkg::Lock::Timeout=600 -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+configure_build() {  # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-play}" in
+  play)
+    shift || true
+    need_packages
+    configure_build build/release -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF
+    exec build/release/quib "$@"
+    ;;
+  test)
+    need_packages ancient xmp clang libclang-rt-14-dev
+    configure_build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=address,undefined
+    (cd build/asan && ctest --output-on-failure -j "$jobs")
+    configure_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=thread
+    (cd build/tsan && ctest --output-on-failure -j "$jobs" -L audio)
+    ;;
+  bench)
+    need_packages libbenchmark-dev ancient xmp
+    configure_build build/bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
+    exec build/bench/bench/bench
+    ;;
+  *)
+    sed -n 2,6p "$0"
+    exit 2
+    ;;
+esac
