@@ -45,3 +45,9 @@ TEST(HeadlessRun, RunsTwoHundredFiftyTicksAndTakesEverythingDown) {
   EXPECT_EQ(SysEngine()->allocTable, nullptr);
   EXPECT_EQ(SysGetGameRecord(), nullptr);
 }
+
+TEST(HeadlessRun, AStylusHeldAcrossTheQuitSwitchIsWaitedOut) {
+  Scratch data;
+  RunGame("2 touch 120 160\n4 quit\n", 0);  // the switch to no screen polls until the stylus lifts
+  EXPECT_EQ(SysEngine()->platform, nullptr);
+}
