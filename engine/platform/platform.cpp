@@ -147,6 +147,8 @@ void PlatSetUserDataDir(const std::string& dir) { gUserDataDir = dir; }
 
 std::string PlatUserDataDir() {
   std::string dir = gUserDataDir;
+  const char* forced = std::getenv("QUIB_DATA_DIR");
+  if (dir.empty() && forced != nullptr && forced[0] != 0) dir = forced;
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
