@@ -1,0 +1,164 @@
+"""ROCKY ROADS: driving A-minor rock (5500), a stomping E shuffle (5800) and
+the level-1 intro jingle (6500)."""
+
+from modlib import Inst, Timeline, kit, kit_insts, drums, line, bassline, midi, root_in
+
+ROCK_VERSE = ["Am", "Am", "F", "G", "Am", "Am", "F", "E"]
+ROCK_CHORUS = ["F", "G", "Am", "Am", "F", "G", "E", "E"]
+ROCK_BRIDGE = ["Dm", "Dm", "Am", "Am", "Dm", "Dm", "E", "E"]
+
+BEAT = "k.h.s.h.k.k.s.h."
+BEAT_PUSH = "k.h.s.h.k.hks.hk"
+BEAT_FILL = "k.h.s.h.s.ssm.ll"
+BEAT_CRASH = "x.h.s.h.k.k.s.h."
+
+MELODY_A = (
+    "e5/4 a5/4 c6/2 b5/2 a5/4 | g5/2 a5/2 e5/8 r/4 | f5/4 a5/4 c6/4 ^d6/4 | b5/2 a5/2 g5/4 d5/8 |"
+    " e5/4 a5/4 c6/2 d6/2 e6/4 | d6/2 c6/2 b5/2 c6/2 a5/8 | a5/4 f5/4 c6/4 a5/4 | g#5/4 b5/4 e6/8"
+)
+MELODY_A2 = (
+    "e5/4 a5/4 c6/2 b5/2 a5/4 | g5/2 a5/2 e5/8 r/4 | f5/4 a5/4 c6/4 ^d6/4 | b5/2 a5/2 g5/4 d5/8 |"
+    " e5/4 a5/4 c6/2 d6/2 e6/4 | g6/2 e6/2 d6/2 c6/2 a5/8 | c6/4 a5/4 f5/4 a5/4 | b5/8 g#5/4 r/4"
+)
+MELODY_CHORUS = (
+    "a5/6 g5/2 f5/4 c6/4 | b5/6 a5/2 g5/4 d6/4 | c6/8 b5/4 a5/4 | e5/12 r/4 |"
+    " a5/6 g5/2 f5/4 c6/4 | d6/6 c6/2 b5/4 g5/4 | g#5/8 b5/4 d6/4 | e6/12 r/4"
+)
+MELODY_BRIDGE = (
+    "d5/2 f5/2 a5/4 ^c6/4 a5/4 | d6/12 r/4 | c6/2 a5/2 e5/4 a5/4 c6/4 | e6/12 r/4 |"
+    " f6/2 e6/2 d6/4 a5/4 f5/4 | d6/8 c6/4 a5/4 | b5/4 g#5/4 e5/4 b5/4 | e6/8 ^e5/8"
+)
+
+
+def _guitar_chugs(tl, ch, bar, chords, gtr, figure):
+    for i, name in enumerate(chords):
+        n = root_in(name, midi("e2"))
+        row = tl.bar(bar + i)
+        for k, c in enumerate(figure):
+            if c == "x":
+                tl.note(ch, row + k, n, gtr)
+            elif c == "-":
+                tl.fx(ch, row + k, 0xA, 0x0C)
+
+
+def rock_roads(bank):
+    """5500: intro 4 bars, verse twice, chorus, bridge, chorus, outro; 140 BPM."""
+    k = kit(bank)
+    bass = Inst(bank["pickbass"], 58)
+    gtr = Inst(bank["guitar"], 40)
+    lead = Inst(bank["sawlead"], 46)
+    bars = 4 + 8 + 8 + 8 + 8 + 8 + 4
+    tl = Timeline(bars * 16)
+    chords = ["Am", "Am", "F", "G"] + ROCK_VERSE * 2 + ROCK_CHORUS + ROCK_BRIDGE + ROCK_CHORUS \
+        + ["Am", "F", "G", "E"]
+    bar = 0
+    for i, _ in enumerate(chords):
+        pat = BEAT
+        if i % 8 == 7:
+            pat = BEAT_FILL
+        elif i % 2 == 1:
+            pat = BEAT_PUSH
+        if i in (4, 12, 20, 28, 36, 44):
+            pat = BEAT_CRASH
+        drums(tl, 0, tl.bar(i), pat, k)
+    # bass: driving eighths with a passing note into each chord change
+    bassline(tl, 1, 0, chords, bass, midi("e1"),
+             [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
+              (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
+    # guitar: chugged power chords, muted hits between
+    chug = "x.x.x-x.x.x.x-x."
+    _guitar_chugs(tl, 2, 0, chords[:4], gtr, "x.......x.....x.")
+    _guitar_chugs(tl, 2, 4, chords[4:], gtr, chug)
+    # lead
+    line(tl, 3, tl.bar(4), MELODY_A, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(12), MELODY_A2, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(20), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(28), MELODY_BRIDGE, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(36), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(44), "a5/16 r/16 e5/8 ^b5/8 r/16", lead, vib=0x41, transpose=-12)
+    tl.glob(0, 0xF, 140, prefer=(1, 2, 3, 0))
+    return tl.to_module("rocky roads", kit_insts(k) + [bass, gtr, lead])
+
+
+SHUFFLE = ["E7", "E7", "A7", "E7", "B7", "A7", "E7", "B7"]
+SHUFFLE_B = ["A7", "A7", "E7", "E7", "C", "D", "E7", "E7"]
+
+SHUF_MELODY = (
+    "e5/2 g5/1 a5/3 b5/3 g5/3 | d6/2 b5/1 a5/2 g5/1 e5/6 | a5/2 c#6/1 e6/3 d6/2 c#6/1 a5/3 |"
+    " b5/6 r/6 | f#5/2 a5/1 b5/3 d#6/3 b5/3 | c#6/2 a5/1 g5/3 e5/6 |"
+    " e5/2 g5/1 ^g#5/3 b5/3 d6/3 | d#6/6 b5/3 r/3"
+)
+SHUF_MELODY_B = (
+    "a5/9 g5/2 e5/1 | c#6/5 b5/1 a5/6 | b5/9 a5/2 g5/1 | e5/9 r/3 |"
+    " g5/5 e5/1 c5/6 | a5/5 f#5/1 d5/6 | e5/3 g#5/3 b5/3 d6/3 | e6/9 r/3"
+)
+
+
+def boulder_shuffle(bank):
+    """5800: E shuffle in 12/8 feel (rows of three), 128 BPM, brass riffs."""
+    k = kit(bank)
+    bass = Inst(bank["fingerbass"], 60)
+    gtr = Inst(bank["guitar"], 36)
+    lead = Inst(bank["brass"], 48)
+    organ = Inst(bank["organ"], 30)
+    # a bar is four beats of three rows (triplet shuffle)
+    form = ["E7", "E7", "E7", "E7"] + SHUFFLE * 2 + SHUFFLE_B + SHUFFLE + SHUFFLE_B + SHUFFLE
+    tl = Timeline(len(form) * 12, rpb=12)
+    beat = "k.hs.hk.hs.h"
+    fill = "k.hs.hs.smml"
+    for i in range(len(form)):
+        drums(tl, 0, tl.bar(i), fill if i % 8 == 7 else ("x.hs.hk.hs.h" if i % 8 == 0 and i else beat), k)
+    bassline(tl, 1, 0, form, bass, midi("e1"),
+             [(0, "r", None), (2, "r", None), (3, "3", None), (5, "5", None),
+              (6, "o", None), (8, "5", None), (9, "b7", None), (11, "n", None)],
+             rows_per_chord=12)
+    # guitar: shuffled chugs on the chord root
+    for i, name in enumerate(form):
+        n = root_in(name, midi("e2"))
+        r = tl.bar(i)
+        for off in (0, 2, 3, 5, 6, 8, 9, 11):
+            tl.note(2, r + off, n, gtr)
+    t = -12
+    line(tl, 3, tl.bar(4), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(12), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(20), SHUF_MELODY_B, lead, vib=0x41, vib_delay=3, transpose=t)
+    # the organ takes the tune over on the repeat
+    line(tl, 3, tl.bar(28), SHUF_MELODY, organ, vib=0, release=0xA04, transpose=t)
+    line(tl, 3, tl.bar(36), SHUF_MELODY_B, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(44), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    tl.glob(0, 0xF, 100, prefer=(1, 2, 3, 0))
+    return tl.to_module("boulder shuffle", kit_insts(k) + [bass, gtr, lead, organ])
+
+
+def rocky_intro(bank):
+    """6500: level 1 intro - a power-chord fanfare, then a four-bar vamp; the
+    whole jingle loops while the intro screen waits."""
+    k = kit(bank)
+    bass = Inst(bank["pickbass"], 58)
+    gtr = Inst(bank["guitar"], 40)
+    lead = Inst(bank["sawlead"], 46)
+    tl = Timeline(96)
+    drums(tl, 0, 0, "x...x...x.x.x...|x.......s.s.ssss", k)
+    drums(tl, 0, 32, "x.h.s.h.k.k.s.h.|k.h.s.h.k.hks.hk|k.h.s.h.k.k.s.h.|k.h.s.h.s.ssm.ll", k)
+    _guitar_chugs(tl, 2, 0, ["A"], gtr, "x...x...x.x.x...")
+    tl.note(2, 16, midi("f2"), gtr)
+    tl.note(2, 24, midi("g2"), gtr)
+    _guitar_chugs(tl, 2, 2, ["Am", "F", "G", "E"], gtr, "x.x.x-x.x.x.x-x.")
+    bassline(tl, 1, 32, ["Am", "F", "G", "E"], bass, midi("e1"),
+             [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
+              (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
+    tl.note(1, 0, midi("a1"), bass)
+    tl.note(1, 16, midi("f1"), bass)
+    tl.note(1, 24, midi("g1"), bass)
+    line(tl, 3, 0, "a5/4 a5/4 a5/4 c6/2 d6/2 | e6/8 ^g6/8", lead, vib=0x81, vib_delay=2, transpose=-12)
+    line(tl, 3, 32, "a5/4 e5/4 a5/4 c6/4 | a5/12 r/4 | g5/4 d5/4 g5/4 b5/4 | g#5/8 b5/6 r/2",
+         lead, vib=0x81, vib_delay=3, transpose=-12)
+    tl.glob(0, 0xF, 140, prefer=(1, 2, 3, 0))
+    return tl.to_module("rocky intro", kit_insts(k) + [bass, gtr, lead])
+
+
+SONGS = [
+    (5500, "rockyroads", rock_roads),
+    (5800, "bouldershuffle", boulder_shuffle),
+    (6500, "intro-rocky", rocky_intro),
+]
