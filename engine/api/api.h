@@ -83,13 +83,15 @@ void* ResLoad(ResourceId id);                  // new tracked block; null when a
 void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or no memory
 void SysFree(void* block);                     // null and untracked blocks ignored
 void SysRelease(void* block);                  // the same as SysFree
+uint32_t SysBlockSize(const void* block);      // size of a tracked block; 0 for null or untracked
 void SysDebugMessage(const char* text, uint32_t show);  // box only when show's low byte is set
 void SysSetAllocCapacity(uint16_t entries);    // grows only; unchanged when no memory
 void SysFill(void* block, uint16_t count, uint8_t value);
 void SysCopyString(char* dest, const char* text);
 void SysFormatInt(char* dest, int16_t value);  // dest needs 7 bytes
 
-int16_t SndOpen(uint32_t rate, uint16_t bits, uint16_t channels, SndMixer mixer, void* data);  // -1 on failure
+// rate code 0..3: 8000, 11025, 22050, 44100 Hz; wide: 16-bit samples; stereo: two channels
+int16_t SndOpen(uint32_t rateCode, uint16_t wide, uint16_t stereo, SndMixer mixer, void* data);  // -1 on failure
 void SndClose(int16_t stream);
 void SndStart(int16_t stream);
 void SndStop(int16_t stream);

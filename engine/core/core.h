@@ -41,7 +41,8 @@ struct EngineRecord {
   uint8_t* paletteRGB;      // 768 bytes, tracked
   uint32_t* colorDistances; // 256 entries, tracked; nearest-colour scratch
   uint16_t* colorTable;     // 256 entries, tracked; 5-6-5 of each index
-  void (*presentRoutine)(const Surface* surface, int x, int y, int width, int height);
+  // converts a rectangle of a surface into the frame bitmap at (dx, dy); GfxConvert565
+  void (*presentRoutine)(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
   uint32_t keyMask;         // ButtonMask bits whose key events are suppressed
   // tracked memory
   AllocEntry* allocTable;   // capacity + 1 entries, plain heap

@@ -80,3 +80,12 @@ void SysSetAllocCapacity(uint16_t entries) {
   e->allocCapacity = entries;
   e->allocGrown = 1;
 }
+
+uint32_t SysBlockSize(const void* block) {
+  EngineRecord* e = SysEngine();
+  if (block == nullptr || e->allocTable == nullptr) return 0;
+  for (uint16_t i = 0; i < e->allocCapacity; i++) {
+    if (e->allocTable[i].block == block) return e->allocTable[i].size;
+  }
+  return 0;
+}

@@ -1,12 +1,44 @@
 // Graphics: frame bitmap, palette, surfaces and presentation.
+//
+// The screen surface holds 8-bit palette indices, W x H; a present converts
+// it through colorTable into the 16-bit 5-6-5 frame bitmap (W x H, rows
+// W * 2 bytes apart, top row first) and copies that to the window. The
+// engine API routines (GfxSetPalette, GfxPresent, the surface calls) are
+// declared in engine/api/api.h; these are the engine's own.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/api/api.h"
 
-bool GfxCreateFrameBitmap();   // false when the bitmap cannot be made
-void GfxDestroyFrameBitmap();
-bool GfxInitialize();          // false when a table or the screen surface is refused
-void GfxShutdown();
-void GfxRepaint();             // copies the whole frame bitmap to the window
+enum : uint16_t {
+  GFX_PALETTE_BYTES = 768,  // 256 entries of red, green, blue
+  GFX_COLORS = 256,
+};
+
+// Frame bitmap (frame_bitmap.cpp)
+bool GfxCreateFrameBitmap();   // false without a platform or when the bitmap cannot be made; white when made
+void GfxDestroyFrameBitmap();  // safe when there is none
+// Writes each out-argument whose address is not null; nothing without a platform.
+void GfxLockFrameBitmap(uint16_t** pixels, int16_t* width, int16_t* height, uint8_t* bitsPerPixel);
+
+// Graphics state (gfx_state.cpp)
+bool GfxInitialize();          // false when a table or the screen surface is refused; releases what it made
+void GfxShutdown();            // releases what is present; safe after a failed GfxInitialize
+
+// Palette (palette.cpp)
+void GfxBuildDefaultPalette(uint8_t* rgb768);  // the 6 x 6 x 6 cube, greys and blacks of start-up
+uint8_t GfxNearestColor(uint8_t red, uint8_t green, uint8_t blue);  // highest index among the nearest; white 0, black 255
+
+// Surfaces and the draw target (surface.cpp, draw_target.cpp)
+Surface* GfxWrapPixels(int16_t width, int16_t height, uint8_t* pixels);  // null for null pixels or when refused
+void GfxResetClip();                                // clipRect = the whole target; nothing without one
+void GfxFillRect(const GfxRect* rect, uint8_t index);  // the part inside the target; nothing without one
+
+// Presentation (present.cpp, convert565.cpp)
+void GfxPresentRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);  // null surface ignored
+// Converts rect of the surface to the frame bitmap at (dx, dy), clipped to
+// both; a negative destination moves the source start instead.
+void GfxConvert565(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+void GfxBlitToWindow(GfxRect* rect);  // clamps rect to the bitmap in place, then copies it to the window
+void GfxRepaint();                    // copies the whole frame bitmap to the window, converting nothing

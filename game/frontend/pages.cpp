@@ -1,4 +1,5 @@
 // The routines behind the page-state words, in GameTick's order.
+#include "game/draw/draw.h"
 #include "game/frontend/frontend.h"
 
 namespace {
@@ -8,8 +9,8 @@ constexpr PageTable kPages = {
     nullptr,  // hiscore table
     nullptr,  // play
     nullptr,  // ending story
-    nullptr,  // row wipe step
-    nullptr,  // column wipe step
+    DrawContinueRowWipe,     // row wipe step
+    DrawContinueColumnWipe,  // column wipe step
 };
 }  // namespace
 

@@ -1,15 +1,162 @@
-// Game start-up and shutdown.
+// Game start-up and shutdown: the screen, the three off-screen images, every
+// image and level asset, the sound, and the settings of the last run.
+#include <cstring>
+
+#include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
+#include "game/sound/sound.h"
 
-void GameStart() {
-  GameRecord* rec = GameRec();
+namespace {
+constexpr int16_t kSongCycle[8] = {5500, 5100, 5200, 5600, 5700, 5800, 5300, 5400};
+constexpr ResourceId kPalette = 1000;
+constexpr uint16_t kPaletteSize = 768;
+constexpr int8_t kFullVolume = 64;
+
+void CheckLayout(GameRecord* rec) {
   if (rec->layoutMark != 1 || rec->layoutMark2 != 0) SysFill(rec, GAME_RECORD_SIZE, 0);
   rec->layoutMark = 1;
   rec->layoutMark2 = 0;
+}
+
+// Run-time addresses and the zero slots of the image that stand for them.
+void ClearAddresses(GameRecord* rec, GameLinks* links) {
+  rec->reserved1 = 0;
+  rec->reserved2 = 0;
+  std::memset(rec->imageTable, 0, sizeof rec->imageTable);
+  std::memset(rec->levelDataTable, 0, sizeof rec->levelDataTable);
+  rec->gameScreen = rec->gameScreenCopy = 0;
+  rec->cleanBuffer = rec->savedFrame = rec->roomStore = 0;
+  std::memset(&rec->sound, 0, sizeof rec->sound);
+  ScreenRoutine onEnter = links->onEnter;
+  ScreenStylusRoutine onStylus = links->onStylus;
+  ScreenKeyRoutine onKey = links->onKey;
+  ScreenRoutine onTick = links->onTick;
+  ScreenRoutine onLeave = links->onLeave;
+  std::memset(links, 0, sizeof *links);
+  links->onEnter = onEnter;
+  links->onStylus = onStylus;
+  links->onKey = onKey;
+  links->onTick = onTick;
+  links->onLeave = onLeave;
+}
+
+// A 160-wide off-screen image, cleared to index 0.
+Surface* CreateCleared(int16_t width, int16_t height, uint8_t** pixels, int16_t* w, int16_t* h) {
+  Surface* surface = GfxCreateSurface(width, height);
+  GfxGetSurfaceInfo(surface, pixels, w, h);
+  GfxSetTarget(surface);
+  if (surface != nullptr) GfxClearTarget();
+  return surface;
+}
+
+void CreateImages(GameRecord* rec, GameLinks* links) {
+  links->cleanBuffer = CreateCleared(160, 160, &links->cleanPixels, &rec->cleanWidth, &rec->cleanHeight);
+  links->savedFrame = CreateCleared(160, 160, &links->savedPixels, &rec->savedWidth, &rec->savedHeight);
+  links->roomStore = CreateCleared(LEVEL_MAX_ROOMS, ROOM_MAP_SIZE, &links->roomStorePixels, &rec->roomStoreWidth,
+                                   &rec->roomStoreHeight);
+  GfxSetTarget(links->gameScreen);
+}
+
+void LoadPalette() {
+  void* palette = ResLoad(kPalette);
+  if (palette != nullptr && SysBlockSize(palette) >= kPaletteSize) GfxSetPalette(static_cast<uint8_t*>(palette));
+  SysRelease(palette);
+}
+
+// A loaded asset is kept only when it holds at least what its users read.
+void* LoadChecked(const CatalogueEntry& entry) {
+  void* block = ResLoad(entry.id);
+  if (block == nullptr) return nullptr;
+  uint32_t size = SysBlockSize(block);
+  uint32_t needed = entry.form == CAT_RAW_IMAGE ? entry.size : S404_HEADER_SIZE + S404_TRAILER_SIZE;
+  if (size < needed) {
+    SysRelease(block);
+    return nullptr;
+  }
+  return block;
+}
+
+void LoadAssets(GameLinks* links) {
+  uint16_t count = 0;
+  const CatalogueEntry* entries = CatalogueEntries(&count);
+  for (int pass = CAT_TABLE_IMAGE; pass <= CAT_TABLE_LEVEL; pass++) {
+    for (uint16_t i = 0; i < count; i++) {
+      const CatalogueEntry& entry = entries[i];
+      if (entry.table != pass || entry.form == CAT_ABSENT || entry.slot < 0) continue;
+      void** table = pass == CAT_TABLE_IMAGE ? links->imageTable : links->levelDataTable;
+      table[entry.slot] = LoadChecked(entry);
+    }
+  }
+}
+
+void StartSound(GameRecord* rec) {
+  ModInit(2, 0);
+  SfxLoadAll();
+  if (rec->recordReady != 0) {
+    ModSetVolume(rec->savedMusicVolume);
+    SfxSetVolume(rec->savedEffectVolume);
+    rec->songIndex = rec->savedSongIndex;
+  } else {
+    ModSetVolume(kFullVolume);
+    SfxSetVolume(kFullVolume);
+    rec->songIndex = 0;
+  }
+  if (rec->songIndex < 0 || rec->songIndex > 7) rec->songIndex = 0;
+}
+}  // namespace
+
+void GameStart() {
+  GameRecord* rec = GameRec();
+  GameLinks* links = GameLink();
+  CheckLayout(rec);
+  ClearAddresses(rec, links);
+  links->gameScreen = GfxGetTarget();
+  GfxGetSurfaceInfo(links->gameScreen, &links->screenPixels, &rec->screenPitch, &rec->screenRows);
+  GfxClearTarget();
+  if (rec->screenPitch < FRAME_SIZE || rec->screenRows < FRAME_SIZE) {
+    EvtPostQuit();
+    return;
+  }
+  rec->screenPitchCopy = rec->screenPitch;
+  rec->screenRowsCopy = rec->screenRows;
+  CreateImages(rec, links);
+  rec->frameOriginX = static_cast<int16_t>((rec->screenPitch - FRAME_SIZE) / 2);
+  rec->frameOriginY = static_cast<int16_t>((rec->screenRows - FRAME_SIZE) / 2);
+  rec->stylusOffsetX = rec->frameOriginX;
+  rec->stylusOffsetY = rec->frameOriginY;
+  LoadPalette();
+  LoadAssets(links);
+  std::memcpy(rec->songCycle, kSongCycle, sizeof kSongCycle);
+  StartSound(rec);
   ScreenSwitch(SCREEN_GAME);
 }
 
 void GameShutdown() {
+  GameRecord* rec = GameRec();
+  GameLinks* links = GameLink();
   ScreenSwitch(SCREEN_NONE);
+  // a start that stopped at the screen check never set up the sound: the
+  // settings of the last run stay as they are
+  if (links->cleanBuffer != nullptr) {
+    rec->savedMusicVolume = static_cast<int8_t>(ModGetVolume());
+    rec->savedEffectVolume = static_cast<int8_t>(SfxGetVolume());
+    rec->savedSongIndex = rec->songIndex;
+  }
+  for (void*& slot : links->imageTable) {
+    SysRelease(slot);
+    slot = nullptr;
+  }
+  for (void*& slot : links->levelDataTable) {
+    SysRelease(slot);
+    slot = nullptr;
+  }
+  GfxFreeSurface(links->roomStore);
+  GfxFreeSurface(links->savedFrame);
+  GfxFreeSurface(links->cleanBuffer);
+  links->roomStore = links->savedFrame = links->cleanBuffer = nullptr;
+  links->roomStorePixels = links->savedPixels = links->cleanPixels = nullptr;
+  ModClose();
+  ModUnload();
+  SfxFreeAll();
 }

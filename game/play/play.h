@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "engine/api/api.h"
+#include "game/draw/draw.h"
+#include "game/sound/sound.h"
 
 // A 4-byte place in the record image where the handheld kept a run-time
 // address. It is always written as 0; the live pointer is in GameLinks.
@@ -15,9 +17,12 @@ enum : uint16_t {
   GAME_RECORD_SIZE = 33700,
   LEVEL_MAX_ROOMS = 101,
   ROOM_RECORD_SIZE = 130,
+  ROOM_MAP_SIZE = 832,
   IMAGE_SLOTS = 100,
   LEVEL_DATA_SLOTS = 11,
 };
+
+constexpr uint32_t ROOM_STORE_SIZE = 101u * 832u;  // bytes of the room store
 
 // Play-state words (playState).
 enum : int16_t {
@@ -166,8 +171,8 @@ struct GameRecord {
   uint32_t popupStart;          // 13484: SysGetTime
   PtrSlot imageTable[IMAGE_SLOTS];          // 13488: loaded images (live in GameLinks)
   PtrSlot levelDataTable[LEVEL_DATA_SLOTS]; // 13888: loaded level data
-  uint8_t wipeState[12];        // 13932: screen wipe state
-  uint8_t sound[19728];         // 13944: the sound state
+  WipeState wipe;               // 13932: screen wipe state (game/draw)
+  SoundRecord sound;            // 13944: the sound state (game/sound)
   int16_t songCycle[8];         // 33672: level songs in turn
   int8_t songIndex;             // 33688: next SongCycle entry, 0..7
   uint8_t pad33689;
@@ -240,7 +245,7 @@ QUIB_AT(deathProgress, 13468);
 QUIB_AT(popupStart, 13484);
 QUIB_AT(imageTable, 13488);
 QUIB_AT(levelDataTable, 13888);
-QUIB_AT(wipeState, 13932);
+QUIB_AT(wipe, 13932);
 QUIB_AT(sound, 13944);
 QUIB_AT(songCycle, 33672);
 QUIB_AT(songIndex, 33688);
@@ -278,6 +283,8 @@ struct GameLinks {
   uint8_t* roomEnemies;         // roomRecord + 105
   void* imageTable[IMAGE_SLOTS];           // loaded image resources by slot
   void* levelDataTable[LEVEL_DATA_SLOTS];  // loaded level data
+  uint8_t* wipeTarget;          // pixels a running wipe writes to, addressed as a frame
+  const uint8_t* wipeSource;    // the 160 x 160 picture it reveals; null reveals index 0
 };
 
 GameRecord* GameRec();   // the registered record (SysGetGameRecord)
@@ -285,3 +292,42 @@ GameLinks* GameLink();   // its run-time addresses
 
 void GameStart();        // the start event: assets, sound, the game screen
 void GameShutdown();     // the quit event: leaves the screen, frees the assets
+
+// The constants of one level.
+struct LevelInfo {
+  const char* name;
+  int16_t width, height;          // rooms
+  int16_t startColumn, startRow;  // first room
+  int16_t startX, startY;         // hero's top-left corner, play-field pixels
+  int16_t introSong;              // module header
+};
+enum : int16_t { LEVEL_COUNT = 5 };
+const LevelInfo* LevelGet(int16_t level);  // levels 1..5; null for any other
+// Loads the current level for PLAY_LOAD, PLAY_RESUME_ROOM or PLAY_RESUME_DYING
+// and moves playState on to PLAY_INTRO, PLAY_ENTER_ROOM or PLAY_DYING.
+void LevelLoad();
+
+// ImageTable slots the play code draws from.
+enum : uint8_t {
+  IMG_HUD_TOP = 7,        // 1045, 160 x 20
+  IMG_HUD_BOTTOM = 8,     // 1050, 160 x 10
+  IMG_KEYS = 46,          // 1310, keys 3..6, 15 x 15 frames
+  IMG_LIGHTS = 48,        // 1330, torch, lamp, level map
+  IMG_WEAPON_FIRST = 50,  // 1350..1390, weapons 49..53
+  IMG_LIFE = 81,          // 1630, 10 x 10
+  IMG_HEALTH_BAR = 82,    // 1640, 50 x 5
+  IMG_MORE_LIVES = 83,    // 1650, 5 x 5
+};
+
+enum : int16_t {
+  SCORE_SHOWN_MAX = 9999,
+  KEY_SLOTS = 6,
+  ITEM_KEY_FIRST = 3,     // key item types 3..6
+  ITEM_KEY_LAST = 6,
+  ITEM_WEAPON_KNIFE = 49, // weapons 49..53; 50..53 fire shots
+  ITEM_WEAPON_LAST = 53,
+};
+
+// HUD: the two bars around the room, drawn into the play field.
+void HudDrawTop();       // keys and score; copies the bar into cleanBuffer and savedFrame
+void HudDrawBottom();    // health, lives, light and weapon

@@ -100,3 +100,13 @@ TEST(Bytes, FillCopyAndStrings) {
   EXPECT_EQ(SysStringLength(nullptr), 0);
   EXPECT_EQ(SysStringLength("WU "), 3);
 }
+
+TEST_F(Memory, BlockSizeOfTrackedAndForeignBlocks) {
+  void* a = SysAlloc(321, 1);
+  int local = 0;
+  EXPECT_EQ(SysBlockSize(a), 321u);
+  EXPECT_EQ(SysBlockSize(&local), 0u);
+  EXPECT_EQ(SysBlockSize(nullptr), 0u);
+  SysFree(a);
+  EXPECT_EQ(SysBlockSize(a), 0u);
+}

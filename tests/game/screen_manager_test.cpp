@@ -5,20 +5,25 @@
 #include <cstring>
 
 #include "engine/core/core.h"
+#include "engine/gfx/gfx.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
 namespace {
-// The game record over the engine's tracked memory, without a platform.
+// The game record over the engine's memory and graphics, without a platform.
 class ScreenManager : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SysMemoryInit());
+    SysEngine()->screenWidth = 240;
+    SysEngine()->screenHeight = 320;
+    ASSERT_TRUE(GfxInitialize());
     ASSERT_TRUE(GameCreate());
     rec = GameRec();
   }
   void TearDown() override {
     GameDestroy();
+    GfxShutdown();
     SysMemoryShutdown();
   }
   void Deliver(int16_t type, uint8_t code = 0) {

@@ -1,4 +1,0 @@
-// An empty resource pack, for builds without compiled assets.
-#include "engine/data/data.h"
-
-ResPack ResBuiltinPack() { return ResPack{nullptr, 0}; }

@@ -1,0 +1,150 @@
+// Graphics costs: a full present of a 240 x 320 screen against a plain
+// table loop and against memcpy of the frame bitmap (the limit), and one
+// busy frame of the game's sprite drawing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/gfx/gfx.h"
+#include "engine/platform/platform.h"
+#include "game/draw/draw.h"
+#include "game/play/play.h"
+
+namespace {
+constexpr int kWidth = 240;
+constexpr int kHeight = 320;
+constexpr int kPixels = kWidth * kHeight;
+
+// Graphics up on the headless backend, the screen full of noise.
+struct GfxUp {
+  GfxUp() {
+    EngineRecord* e = SysEngine();
+    std::memset(e, 0, sizeof *e);
+    e->screenWidth = kWidth;
+    e->screenHeight = kHeight;
+    SysMemoryInit();
+    e->platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
+    PlatOptions options;
+    options.headless = true;
+    PlatHeadlessBackend()->open(options);
+    PlatSelect(PlatHeadlessBackend());
+    ok = GfxCreateFrameBitmap() && GfxInitialize();
+    if (!ok) return;
+    std::mt19937 random(1);
+    for (int i = 0; i < kPixels; i++) e->screenSurface->pixels[i] = static_cast<uint8_t>(random());
+  }
+  ~GfxUp() {
+    GfxShutdown();
+    GfxDestroyFrameBitmap();
+    SysMemoryShutdown();
+    std::free(SysEngine()->platform);
+    SysEngine()->platform = nullptr;
+    PlatHeadlessBackend()->close();
+    PlatSelect(nullptr);
+  }
+  bool ok = false;
+};
+
+void PerPixel(benchmark::State& state) {
+  state.counters["per_px"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+void BM_GfxPresent(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  for (auto _ : state) {
+    GfxPresent();
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_GfxPresent);
+
+void BM_PresentPlainTableLoop(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  const uint8_t* source = SysEngine()->screenSurface->pixels;
+  const uint16_t* table = SysEngine()->colorTable;
+  uint16_t* frame = SysEngine()->platform->framePixels;
+  for (auto _ : state) {
+    for (int i = 0; i < kPixels; i++) frame[i] = table[source[i]];
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_PresentPlainTableLoop);
+
+void BM_PresentMemcpyLimit(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  std::vector<uint16_t> converted(kPixels, 0x1234);
+  uint16_t* frame = SysEngine()->platform->framePixels;
+  for (auto _ : state) {
+    std::memcpy(frame, converted.data(), kPixels * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_PresentMemcpyLimit);
+
+// A busy room: the whole tile layer (26 x 32 cells of 5 x 5), the sprites
+// restored from savedFrame and drawn again (player, five enemies, a shot,
+// a flash), the HUD bars and texts; then no present.
+void BM_BusyRoomFrame(benchmark::State& state) {
+  auto record = std::make_unique<GameRecord>();
+  std::memset(record.get(), 0, sizeof(GameRecord));
+  SysSetGameRecord(record.get());
+  std::memset(GameLink(), 0, sizeof(GameLinks));
+  GameRecord* rec = record.get();
+  std::vector<uint8_t> screen(kPixels, 0), saved(160 * 160, 3);
+  rec->screenPitch = kWidth;
+  rec->screenRows = kHeight;
+  rec->frameOriginX = 40;
+  rec->frameOriginY = 80;
+  GameLink()->screenPixels = screen.data();
+  std::mt19937 random(2);
+  std::vector<uint8_t> tiles(5 * 5 * 64), hero(10 * 15 * 14), enemy(15 * 15 * 4), bar(160 * 20);
+  std::vector<uint8_t> small(172 * 5), big(665 * 14);
+  for (auto* image : {&tiles, &hero, &enemy, &bar, &small, &big}) {
+    for (uint8_t& v : *image) v = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());
+  }
+  GameLink()->imageTable[IMAGE_SMALL_FONT] = small.data();
+  GameLink()->imageTable[IMAGE_BIG_FONT] = big.data();
+  uint8_t* px = screen.data();
+  int frame = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < 26; r++) {
+      for (int c = 0; c < 32; c++) {
+        DrawSprite(tiles.data(), 5, 5, static_cast<int16_t>(((r * 32 + c) % 64) * 5), px, static_cast<int16_t>(5 * c),
+                   static_cast<int16_t>(20 + 5 * r));
+      }
+    }
+    for (int k = 0; k < 5; k++) {
+      int16_t x = static_cast<int16_t>((frame + 29 * k) % 140), y = static_cast<int16_t>(30 + 20 * k);
+      DrawCopyBlock(saved.data(), 15, 15, px, x, y);
+      if (k % 2 == 0) DrawSprite(enemy.data(), 15, 15, static_cast<int16_t>((frame % 4) * 15), px, x, y);
+      else DrawSpriteMirrored(enemy.data(), 15, 15, static_cast<int16_t>((frame % 4) * 15), px, x, y);
+    }
+    DrawCopyBlock(saved.data(), 10, 15, px, 70, 100);
+    DrawSprite(hero.data(), 10, 15, static_cast<int16_t>((frame % 14) * 15), px, 70, 100);
+    DrawCopyBlock(saved.data(), 5, 5, px, static_cast<int16_t>(frame % 150), 105);
+    DrawSprite(tiles.data(), 5, 5, 0, px, static_cast<int16_t>(frame % 150), 105);
+    DrawSilhouette(enemy.data(), 15, 15, 0, px, 120, 60);
+    DrawOpaque(bar.data(), 160, 20, px, 0, 0);
+    DrawOpaque(bar.data(), 160, 10, px, 0, 150);
+    DrawSmallText("SCORE 1234 LIVES 5", px, 2, 153);
+    DrawBigText("?SCORE:", px, 10, 3);
+    frame++;
+    benchmark::ClobberMemory();
+  }
+  SysSetGameRecord(nullptr);
+  std::memset(GameLink(), 0, sizeof(GameLinks));
+}
+BENCHMARK(BM_BusyRoomFrame);
+}  // namespace

@@ -1,0 +1,108 @@
+// The mixing thread: asks the open stream's mixer for a buffer whenever the
+// device holds fewer than three, writes it to the device and polls the stop
+// event every 10 ms.
+#include <chrono>
+#include <cstring>
+
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+uint16_t FreeBuffers(AudioState* a) {
+  std::lock_guard<std::mutex> hold(a->lock);
+  return a->freeBuffers;
+}
+
+// Mixes buffer i and writes it to the device; false when the stream is not
+// running or has no device (then the mixer is not called).
+bool WriteBuffer(AudioState* a, uint32_t i) {
+  std::lock_guard<std::mutex> hold(a->streamLock);
+  if (a->running != 1 || a->device == 0) return false;
+  uint8_t* buffer = a->buffers[i];
+  const uint32_t count = a->bufferSize / 2;
+  if (a->mixer != nullptr) {
+    a->mixer(a->mixerData, buffer, count);
+  } else {
+    std::memset(buffer, 0, count);
+  }
+  SndBufferHeader& header = a->headers[i];
+  header.prepared = 0;
+  std::memset(&header, 0, sizeof header);
+  header.data = buffer;
+  header.length = a->stereo != 0 ? a->bufferSize : count;
+  header.prepared = 1;
+  Plat()->queueAudio(header.data, header.length);
+  if (a->queuedCount == SND_BUFFERS) {
+    std::memmove(a->queuedLengths, a->queuedLengths + 1, sizeof a->queuedLengths[0] * (SND_BUFFERS - 1));
+    a->queuedCount--;
+  }
+  a->queuedLengths[a->queuedCount++] = header.length;
+  std::lock_guard<std::mutex> count_hold(a->lock);
+  a->freeBuffers--;
+  return true;
+}
+
+void MarkEnded(AudioState* a) {
+  std::lock_guard<std::mutex> hold(a->stopEvent->lock);
+  a->threadEnded = true;
+  a->stopEvent->changed.notify_all();
+}
+
+}  // namespace
+
+bool SndWaitEvent(SndEvent* event, uint32_t ms) {
+  std::unique_lock<std::mutex> hold(event->lock);
+  event->changed.wait_for(hold, std::chrono::milliseconds(ms), [event] { return event->set; });
+  return event->set;
+}
+
+void SndDeviceNotify(AudioState* a, uint32_t message) {
+  if (message != SND_MSG_DONE) return;
+  std::lock_guard<std::mutex> hold(a->lock);
+  a->freeBuffers++;
+}
+
+// The platform keeps no per-buffer notice: a buffer is done once the bytes
+// still queued on the device no longer reach into it.
+void SndCollectDone(AudioState* a) {
+  std::lock_guard<std::mutex> hold(a->streamLock);
+  if (a->device == 0 || a->queuedCount == 0) return;
+  const uint32_t queued = Plat()->queuedAudio();
+  uint32_t held = 0;
+  for (uint32_t k = 0; k < a->queuedCount; k++) held += a->queuedLengths[k];
+  while (a->queuedCount > 0 && queued <= held - a->queuedLengths[0]) {
+    held -= a->queuedLengths[0];
+    std::memmove(a->queuedLengths, a->queuedLengths + 1, sizeof a->queuedLengths[0] * (SND_BUFFERS - 1));
+    a->queuedCount--;
+    SndDeviceNotify(a, SND_MSG_DONE);
+  }
+}
+
+// NOTE: the thread runs at the default priority; an unprivileged Linux
+// thread cannot rise above it, and the device is fed from a queue of up to
+// three buffers (about 280 ms).
+void SndMixLoop(AudioState* a) {
+  if (a == nullptr) return;
+  {
+    std::lock_guard<std::mutex> hold(a->lock);
+    a->freeBuffers = SND_BUFFERS;
+  }
+  uint32_t i = 0;
+  bool stopped = false;  // the last wait found the stop event set
+  for (;;) {
+    if (WriteBuffer(a, i)) {
+      while (FreeBuffers(a) == 0 && !stopped) {
+        stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
+        SndCollectDone(a);
+      }
+      i = (i + 1) % SND_BUFFERS;
+    }
+    if (stopped) break;
+    stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
+    SndCollectDone(a);
+    if (stopped) break;
+  }
+  MarkEnded(a);
+}

@@ -1,0 +1,97 @@
+// Draw: the game's own blitters, screen wipes and bitmap fonts.
+//
+// Frame positions (x, y) are play-field pixels: a routine given a
+// destination writes at destination + (frameOriginY + y) * screenPitch +
+// frameOriginX + x, the destination being the pixels of a screenPitch x
+// screenRows surface (callers pass screenPixels). 160-wide buffers
+// (cleanPixels, savedPixels) are addressed as y * 160 + x. Index 0 is the
+// transparent and cleared value. Every routine clips against the pixel block
+// it writes to (the whole surface, border included), never against the
+// 160 x 160 frame; images are read w bytes per row from their first row on.
+#pragma once
+
+#include <cstdint>
+
+enum : int16_t {
+  FRAME_SIZE = 160,        // the play field is FRAME_SIZE x FRAME_SIZE
+  BUFFER_PITCH = 160,      // row pitch of cleanPixels and savedPixels
+  WIPE_LINES_PER_FRAME = 8,  // line pairs a wipe reveals per frame
+};
+
+enum : uint8_t {
+  IMAGE_SMALL_FONT = 15,  // ImageTable slots of the fonts
+  IMAGE_BIG_FONT = 16,
+};
+
+// Palette indices with a fixed role.
+constexpr uint8_t INDEX_CLEAR = 0;     // cleared areas; transparent in sprites and fonts
+constexpr uint8_t INDEX_WHITE = 1;     // silhouettes, small-font ink, shaded outline
+constexpr uint8_t INDEX_OUTLINE = 28;  // kept by silhouettes; the large font's outline
+
+// The wipe stretch of the game record (offset 13932, 12 bytes). The flags
+// are rowWipeActive and columnWipeActive (174, 176); the live source and
+// target pointers are in GameLinks.
+struct WipeState {
+  int16_t wipeStep;        // 13932: next row or column pair, 0..160 in steps of 2
+  uint8_t pad[2];
+  uint32_t wipeSource;     // 13936: a zero slot; live in GameLinks::wipeSource
+  uint32_t wipeTarget;     // 13940: a zero slot; live in GameLinks::wipeTarget
+};
+static_assert(sizeof(WipeState) == 12);
+
+// A pixel block the blitters write to: rows pitch bytes apart, rows rows
+// long, with the play field's (0, 0) at (originX, originY).
+struct DrawBlock {
+  uint8_t* pixels;  // null: nothing is written
+  int pitch;
+  int rows;
+  int originX;
+  int originY;
+};
+
+DrawBlock DrawFrameBlock(uint8_t* destination);   // destination as a screen-sized surface holding the frame
+DrawBlock DrawBufferBlock(uint8_t* destination);  // destination as a 160 x 160 buffer
+// A w x h box of one index at block position (bx, by), clipped to the block.
+void DrawFillBlock(const DrawBlock& block, int bx, int by, int w, int h, uint8_t index);
+
+// Frames and blocks (draw_blocks.cpp)
+void DrawShowFrame();                    // presents the screen surface
+void DrawClearScreen();                  // the whole screen surface, border included, to index 0
+// Copies a w x h block; a side equal to screenPixels is the frame, any other
+// a 160-wide buffer. x < 0 becomes 0; x + w > 160 becomes x = 159 - w.
+void DrawCopyBlock(const uint8_t* source, int16_t w, int16_t h, uint8_t* destination, int16_t x, int16_t y);
+void DrawClearRect(int16_t x, int16_t y, uint8_t* destination, int16_t w, int16_t h);  // frame rectangle to 0
+// A w x h box at a raw address inside the screen surface, rows screenPitch
+// apart; clipped to the screen surface, nothing for an address outside it.
+void DrawFillBox(uint8_t* address, int16_t w, int16_t h, uint8_t index);
+
+// Sprites (draw_sprites.cpp); firstRow selects the animation frame.
+void DrawZoomed(const uint8_t* source, int16_t w, int16_t h, int16_t firstRow, uint8_t* destination, int16_t x,
+                int16_t y, int16_t step);  // non-zero pixels as step x step squares
+void DrawOpaque(const uint8_t* source, int16_t w, int16_t h, uint8_t* destination, int16_t x, int16_t y);
+void DrawSprite(const uint8_t* source, int16_t w, int16_t h, int16_t firstRow, uint8_t* destination, int16_t x,
+                int16_t y);  // non-zero pixels only
+void DrawSpriteMirrored(const uint8_t* source, int16_t w, int16_t h, int16_t firstRow, uint8_t* destination,
+                        int16_t x, int16_t y);
+// Non-zero pixels as index 1, except 28, which stays 28.
+void DrawSilhouette(const uint8_t* source, int16_t w, int16_t h, int16_t firstRow, uint8_t* destination, int16_t x,
+                    int16_t y);
+void DrawSilhouetteMirrored(const uint8_t* source, int16_t w, int16_t h, int16_t firstRow, uint8_t* destination,
+                            int16_t x, int16_t y);
+
+// Wipes (draw_wipes.cpp): a 160 x 160 source (null: index 0) revealed over
+// the frame of target in 10 frames, two lines from opposite edges at a time.
+void DrawStartRowWipe(uint8_t* target, const uint8_t* source);     // also draws the first frame
+void DrawStartColumnWipe(uint8_t* target, const uint8_t* source);
+void DrawContinueRowWipe();               // the next frame of the running row wipe
+void DrawContinueColumnWipe();
+void DrawWipeRowsStep(uint8_t* target, const uint8_t* source);     // one frame, then DrawShowFrame
+void DrawWipeColumnsStep(uint8_t* target, const uint8_t* source);
+
+// Fonts (draw_text.cpp): the small font is ImageTable slot 15 (172 x 5), the
+// large font slot 16 (665 x 14); nothing is drawn while a slot is null.
+// Characters outside '0'..'Z' are drawn as a space.
+void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y);  // ends at 0 or '$'
+void DrawBigText(const char* text, uint8_t* destination, int16_t x, int16_t y);
+// Outline as index 1, fill as a ramp from colour down the glyph's rows.
+void DrawBigTextShaded(const char* text, uint8_t* destination, int16_t x, int16_t y, uint8_t colour);

@@ -1,0 +1,80 @@
+// Levels: their constants, and the loading of a level's rooms and song.
+#include <cstring>
+
+#include "game/draw/draw.h"
+#include "game/formats/formats.h"
+#include "game/play/play.h"
+#include "game/sound/sound.h"
+
+namespace {
+constexpr LevelInfo kLevels[LEVEL_COUNT] = {
+    {"ROCKY ROADS", 5, 5, 2, 0, 75, 45, 6500},
+    {"FUNKY FOREST", 5, 8, 2, 0, 70, 35, 6400},
+    {"SPOOKY CASTLE", 10, 6, 0, 3, 10, 85, 6300},
+    {"SHINY METAL", 15, 5, 0, 4, 80, 115, 6200},
+    {"WHACKY MOSAIC", 10, 10, 0, 0, 80, 45, 6600},
+};
+
+// A block that does not decrunch whole leaves zeros rather than a partial level.
+void Unpack(const void* block, void* dest, uint32_t destSize) {
+  if (dest == nullptr) return;
+  if (block == nullptr || !S404Decrunch(block, SysBlockSize(block), dest, destSize)) std::memset(dest, 0, destSize);
+}
+
+// The song that played before the program was restarted plays again.
+void ReplaySong(GameRecord* rec) {
+  rec->songIndex = static_cast<int8_t>(rec->songIndex <= 0 ? 7 : rec->songIndex - 1);
+  ModLoad(static_cast<uint16_t>(rec->songCycle[rec->songIndex]));
+  ModPlay();
+  rec->songIndex = static_cast<int8_t>(rec->songIndex >= 7 ? 0 : rec->songIndex + 1);
+}
+
+void ResetLevelValues(GameRecord* rec) {
+  rec->levelStartScore = rec->score;
+  rec->popupPoints = 0;
+  rec->health = 100;
+  rec->weapon = rec->ammo = 0;
+  rec->lightKind = rec->lightRooms = 0;
+  rec->treasureCount = rec->roomCount = rec->secretCount = rec->killCount = 0;
+  std::memset(rec->keySlots, 0, sizeof rec->keySlots);
+  std::memset(rec->enemyX, 0, sizeof rec->enemyX);
+  rec->playerFrame = rec->fallCount = rec->climbKind = 0;
+  rec->overlayFrame = 0;
+}
+}  // namespace
+
+const LevelInfo* LevelGet(int16_t level) {
+  return level >= 1 && level <= LEVEL_COUNT ? &kLevels[level - 1] : nullptr;
+}
+
+void LevelLoad() {
+  GameRecord* rec = GameRec();
+  GameLinks* links = GameLink();
+  if (rec->playState == PLAY_RESUME_ROOM || rec->playState == PLAY_RESUME_DYING) ReplaySong(rec);
+  if (rec->playState == PLAY_LOAD) {
+    rec->playState = PLAY_INTRO;
+    ResetLevelValues(rec);
+  } else if (rec->playState == PLAY_RESUME_ROOM) {
+    rec->playState = PLAY_ENTER_ROOM;
+  } else if (rec->playState == PLAY_RESUME_DYING) {
+    rec->playState = PLAY_DYING;
+  }
+  rec->completePhase = 1;
+  const LevelInfo* info = LevelGet(rec->level);
+  if (info != nullptr) {
+    int slot = 2 * (rec->level - 1);
+    if (rec->playState == PLAY_INTRO) {
+      rec->roomColumn = info->startColumn;
+      rec->roomRow = info->startRow;
+      rec->playerX = info->startX;
+      rec->playerY = info->startY;
+      rec->levelWidth = info->width;
+      rec->levelHeight = info->height;
+      Unpack(links->levelDataTable[slot], rec->rooms, sizeof rec->rooms);
+      ModLoad(static_cast<uint16_t>(info->introSong));
+      ModPlay();
+    }
+    Unpack(links->levelDataTable[slot + 1], links->roomStorePixels, ROOM_STORE_SIZE);
+  }
+  DrawClearScreen();
+}

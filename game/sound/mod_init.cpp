@@ -1,0 +1,37 @@
+// Game sound start-up and the closing of its stream.
+#include <cstring>
+
+#include "game/sound/sound.h"
+
+namespace {
+constexpr uint16_t kMixRates[] = {8000, 11025, 22050, 44100};  // by rate code
+}
+
+void ModInit(uint8_t rateCode, uint8_t stereo) {
+  SoundRecord* s = ModRecord();
+  if (s == nullptr) return;
+  {
+    SoundGuard hold;
+    ModBuildTables(s);
+    s->musicVolume = SND_VOLUME_MAX;
+    s->effectVolume = SND_VOLUME_MAX;
+    s->musicRunning = 0;
+    s->nextEffectChannel = SND_FIRST_EFFECT_CHANNEL;
+    if (rateCode < 4) s->mixRate = kMixRates[rateCode];
+    s->channelDivisor = SND_CHANNEL_DIVISOR;
+    s->channelCount = SND_CHANNELS;
+    s->stereo = stereo;
+    std::memset(s->channels, 0, sizeof s->channels);
+    std::memset(ModLinks()->channels, 0, sizeof ModLinks()->channels);
+    s->currentModule = 0;
+  }
+  s->stream = SndOpen(rateCode, 0, stereo != 0 ? 1 : 0, ModMix, &s->channels[0]);
+  if (s->stream != -1) SndStart(s->stream);
+}
+
+void ModClose() {
+  SoundRecord* s = ModRecord();
+  if (s == nullptr || s->stream == -1) return;
+  SndStop(s->stream);
+  SndClose(s->stream);
+}

@@ -1,0 +1,102 @@
+// The stream through SDL2: SDL's disk driver stands in for a sound card and
+// keeps what it played; with no driver at all the game runs silent.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
+#include "engine/platform/platform.h"
+#include "tests/audio/sound_fixture.h"
+
+namespace {
+
+class SdlOutputTest : public ::testing::Test {
+ protected:
+  // Opens the SDL backend with the given audio driver and starts audio.
+  void StartSdl(const char* driver) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+    PlatOptions options;
+    backend_ = PlatSdlBackend();
+    if (!backend_->open(options)) GTEST_SKIP() << "SDL2 cannot start here";
+    PlatSelect(backend_);
+    platform_ = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
+    platform_->audioStream = -1;
+    SysEngine()->platform = platform_;
+    ASSERT_TRUE(SndInit());
+  }
+  void TearDown() override {
+    RenderHostClose(&host_);
+    if (backend_ == nullptr) return;
+    SndShutdown();
+    SysEngine()->platform = nullptr;
+    std::free(platform_);
+    PlatSelect(nullptr);
+    backend_->close();
+    std::error_code ignored;
+    std::filesystem::remove(capture_, ignored);
+  }
+  std::vector<uint8_t> Captured() {
+    std::vector<uint8_t> bytes;
+    FileRead(capture_, &bytes);
+    return bytes;
+  }
+
+  std::string capture_ = "/tmp/quib-sdl-capture-" + std::to_string(getpid()) + ".raw";
+  const PlatformBackend* backend_ = nullptr;
+  PlatformRecord* platform_ = nullptr;
+  RenderHost host_;
+};
+
+std::vector<PackEntry> Song() {
+  TestModule m;
+  m.samples.push_back(TestSample{BurstSample(1500, 90), 0, 1500, 0, 64});
+  for (int row = 0; row < 64; row++) m.Cell(0, row, row % 4, 1, 200 + 4 * row);
+  std::vector<PackEntry> out = m.Resources(kSong);
+  out.push_back(PackEntry{7000, BurstSample(3000, 100)});
+  return out;
+}
+
+TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
+  StartSdl("disk");
+  ASSERT_EQ(platform_->audioStream, 0) << "the disk driver did not open";
+  // what the mix must sound like from ModPlay on, worked out offline first
+  ASSERT_TRUE(RenderHostOpen(&host_, Song()));
+  ASSERT_EQ(ModRecord()->stream, 0);
+  SndStop(ModRecord()->stream);
+  std::vector<uint8_t> expected = RenderSong(kSong, 12000, {});
+  ModLoad(kSong);
+  ModPlay();
+  SfxPlay(0);
+  SndStart(ModRecord()->stream);
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  ModClose();
+  const std::vector<uint8_t> heard = Captured();
+  ASSERT_GT(heard.size(), 12000u);
+  // music with the effect over it: compare with an offline render that has the effect
+  RenderHostClose(&host_);
+  ASSERT_TRUE(RenderHostOpen(&host_, Song()));
+  RenderCue effect;
+  effect.effect = 0;
+  expected = RenderSong(kSong, 12000, {effect});
+  const auto found = std::search(heard.begin(), heard.end(), expected.begin() + 2646, expected.end());
+  EXPECT_NE(found, heard.end()) << "the device did not play the game's mix";
+}
+
+TEST_F(SdlOutputTest, WithNoAudioDeviceTheGameRunsSilent) {
+  StartSdl("no-such-driver");
+  EXPECT_EQ(platform_->audioStream, -1);
+  ASSERT_TRUE(RenderHostOpen(&host_, Song()));
+  EXPECT_EQ(ModRecord()->stream, -1);
+  ModLoad(kSong);
+  ModPlay();
+  SfxPlay(0);
+  EXPECT_EQ(ModRecord()->channels[4].active, 1);  // the sound calls still work
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ModClose();
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "tests/audio/stream_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+void StreamTest::SetUp() {
+  PlatOptions options;
+  options.headless = true;
+  backend_ = PlatHeadlessBackend();
+  ASSERT_TRUE(backend_->open(options));
+  PlatSelect(backend_);
+  platform_ = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
+  platform_->audioStream = -1;
+  SysEngine()->platform = platform_;
+}
+
+void StreamTest::TearDown() {
+  SndShutdown();
+  SysEngine()->platform = nullptr;
+  std::free(platform_);
+  PlatSelect(nullptr);
+  backend_->close();
+}
+
+uint16_t StreamTest::FreeBuffers() {
+  std::lock_guard<std::mutex> hold(Audio()->lock);
+  return Audio()->freeBuffers;
+}
+
+uint8_t StreamTest::Running() {
+  std::lock_guard<std::mutex> hold(Audio()->streamLock);
+  return Audio()->running;
+}
+
+bool StreamTest::WaitFor(const std::function<bool()>& ok) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void CountingMixer::Mix(void* data, uint8_t* out, uint32_t count) {
+  auto* self = static_cast<CountingMixer*>(data);
+  std::memset(out, self->value, count);
+  self->calls++;
+}

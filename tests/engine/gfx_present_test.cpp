@@ -1,0 +1,221 @@
+// Presentation: the converter against a plain reference, its clipping, the
+// window copy, repaints, and frames saved by a headless run.
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/gfx_fixture.h"
+
+namespace {
+class Present : public GfxRig {};
+
+// The conversion exactly as described: clip the source, move a negative
+// destination onto the source, clip to the bitmap, one table read a pixel.
+void PlainConvert(const Surface* s, const GfxRect& rect, int dx, int dy, uint16_t* frame, int w, int h,
+                  const uint16_t* table) {
+  int x0 = std::max<int>(rect.x, 0), y0 = std::max<int>(rect.y, 0);
+  int x1 = std::min<int>(s->width, rect.x + rect.width), y1 = std::min<int>(s->height, rect.y + rect.height);
+  if (dx < 0) x0 -= dx, dx = 0;
+  if (dy < 0) y0 -= dy, dy = 0;
+  if (x1 - x0 + dx > w) x1 = w - dx + x0;
+  if (y1 - y0 + dy > h) y1 = h - dy + y0;
+  for (int r = 0; r < y1 - y0; r++) {
+    for (int c = 0; c < x1 - x0; c++) frame[(dy + r) * w + dx + c] = table[s->pixels[(y0 + r) * s->width + x0 + c]];
+  }
+}
+
+void FillNoise(Surface* s, uint32_t seed) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < s->width * s->height; i++) s->pixels[i] = static_cast<uint8_t>(random());
+}
+
+// A palette whose 5-6-5 values differ for every index.
+std::vector<uint8_t> DistinctPalette() {
+  std::vector<uint8_t> rgb(GFX_PALETTE_BYTES);
+  for (int n = 0; n < GFX_COLORS; n++) {
+    rgb[n * 3] = static_cast<uint8_t>((n & 7) << 5);
+    rgb[n * 3 + 1] = static_cast<uint8_t>(((n >> 3) & 7) << 5);
+    rgb[n * 3 + 2] = static_cast<uint8_t>((n >> 6) << 6);
+  }
+  return rgb;
+}
+}  // namespace
+
+TEST_F(Present, ConverterMatchesThePlainLoopForEveryClipCase) {
+  Open(240, 320);
+  std::vector<uint8_t> rgb = DistinctPalette();
+  GfxSetPalette(rgb.data());
+  // odd widths and offsets put the 4-byte source boundary anywhere in a row
+  Surface* odd = GfxCreateSurface(77, 45);
+  ASSERT_NE(odd, nullptr);
+  FillNoise(odd, 7);
+  FillNoise(Screen(), 11);
+  struct Case {
+    const Surface* surface;
+    GfxRect rect;
+    int dx, dy;
+  };
+  const Case cases[] = {
+      {Screen(), {0, 0, 240, 320}, 0, 0},     {Screen(), {-10, -10, 20, 20}, 0, 0},
+      {Screen(), {0, 0, 240, 320}, -5, 0},    {Screen(), {0, 0, 240, 320}, 0, -7},
+      {Screen(), {1, 3, 17, 9}, 1, 3},        {Screen(), {3, 2, 8, 1}, 200, 300},
+      {Screen(), {0, 0, 240, 320}, 235, 317}, {Screen(), {200, 300, 100, 100}, 200, 300},
+      {Screen(), {0, 0, 240, 320}, 240, 0},   {Screen(), {0, 0, 240, 320}, -240, 0},
+      {Screen(), {-32768, -32768, 32767, 32767}, 0, 0}, {Screen(), {5, 5, -3, 10}, 5, 5},
+      {Screen(), {10, 10, 0, 10}, 10, 10},    {odd, {0, 0, 77, 45}, 0, 0},
+      {odd, {1, 0, 76, 45}, 3, 0},            {odd, {2, 1, 7, 40}, 233, 290},
+      {odd, {0, 0, 77, 45}, -3, -3},          {odd, {-5, -5, 200, 200}, 170, 280},
+  };
+  std::vector<uint16_t> expected(240 * 320);
+  for (const Case& c : cases) {
+    std::fill(Frame(), Frame() + 240 * 320, 0x1234);
+    std::fill(expected.begin(), expected.end(), 0x1234);
+    PlainConvert(c.surface, c.rect, c.dx, c.dy, expected.data(), 240, 320, SysEngine()->colorTable);
+    GfxConvert565(c.surface, &c.rect, static_cast<int16_t>(c.dx), static_cast<int16_t>(c.dy));
+    int wrong = 0;
+    for (int i = 0; i < 240 * 320; i++) wrong += Frame()[i] != expected[i];
+    EXPECT_EQ(wrong, 0) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height << " to "
+                        << c.dx << "," << c.dy;
+  }
+  GfxFreeSurface(odd);
+}
+
+TEST_F(Present, ClippingCasesLandWhereTheyShould) {
+  Open(240, 320);
+  std::vector<uint8_t> rgb = DistinctPalette();
+  GfxSetPalette(rgb.data());
+  FillNoise(Screen(), 3);
+  const uint16_t* table = SysEngine()->colorTable;
+  auto at = [&](int x, int y) { return table[Screen()->pixels[y * 240 + x]]; };
+  // (-10, -10, 20, 20) to (0, 0): the 10 x 10 block at (0, 0)
+  std::fill(Frame(), Frame() + 240 * 320, 0x1234);
+  GfxRect block{-10, -10, 20, 20};
+  GfxConvert565(Screen(), &block, 0, 0);
+  EXPECT_EQ(FramePixel(0, 0), at(0, 0));
+  EXPECT_EQ(FramePixel(9, 9), at(9, 9));
+  EXPECT_EQ(FramePixel(10, 0), 0x1234);
+  EXPECT_EQ(FramePixel(0, 10), 0x1234);
+  // the whole surface to (-5, 0): source columns 5..239 to bitmap 0..234
+  std::fill(Frame(), Frame() + 240 * 320, 0x1234);
+  GfxRect whole{0, 0, 240, 320};
+  GfxConvert565(Screen(), &whole, -5, 0);
+  EXPECT_EQ(FramePixel(0, 0), at(5, 0));
+  EXPECT_EQ(FramePixel(234, 319), at(239, 319));
+  EXPECT_EQ(FramePixel(235, 0), 0x1234);
+  EXPECT_EQ(FramePixel(239, 319), 0x1234);
+}
+
+TEST_F(Present, AnAllZeroScreenIsWhiteThenBlackWithTheGamePalette) {
+  Open(240, 320);
+  GfxClearTarget();
+  GfxPresent();
+  int white = 0;
+  for (int i = 0; i < 240 * 320; i++) white += Frame()[i] == 0xFFFF;
+  EXPECT_EQ(white, 240 * 320);
+  std::vector<uint8_t> rgb = GreyRampPalette();
+  GfxSetPalette(rgb.data());
+  GfxPresent();
+  int black = 0;
+  for (int i = 0; i < 240 * 320; i++) black += Frame()[i] == 0x0000;
+  EXPECT_EQ(black, 240 * 320);
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1], (ShownRect{0, 0, 240, 320}));
+}
+
+TEST_F(Present, ARepaintShowsTheColoursOfTheLastPresent) {
+  Open(160, 160);
+  GfxClearTarget();
+  GfxPresent();
+  std::vector<uint8_t> rgb = GreyRampPalette();
+  GfxSetPalette(rgb.data());
+  Shown().clear();
+  GfxRepaint();
+  EXPECT_EQ(FramePixel(0, 0), 0xFFFF);
+  EXPECT_EQ(FramePixel(159, 159), 0xFFFF);
+  EXPECT_EQ(Shown(), (std::vector<ShownRect>{{0, 0, 160, 160}}));
+}
+
+TEST_F(Present, WindowCopiesAreClampedToTheBitmap) {
+  Open(240, 320);
+  struct Case {
+    GfxRect rect;
+    GfxRect clamped;     // the rectangle afterwards
+    ShownRect shown;     // width 0: no copy
+  };
+  const Case cases[] = {
+      {{200, 300, 100, 100}, {200, 300, 40, 20}, {200, 300, 40, 20}},
+      {{0, 0, 240, 320}, {0, 0, 240, 320}, {0, 0, 240, 320}},
+      {{300, 400, 10, 10}, {240, 320, 0, 0}, {0, 0, 0, 0}},
+      {{-10, -20, 30, 40}, {-10, -20, 30, 40}, {0, 0, 20, 20}},
+      {{-50, 0, 30, 10}, {-50, 0, 30, 10}, {0, 0, 0, 0}},
+      {{10, 10, 0, 5}, {10, 10, 0, 5}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Shown().clear();
+    GfxRect rect = c.rect;
+    GfxBlitToWindow(&rect);
+    EXPECT_EQ(rect.x, c.clamped.x);
+    EXPECT_EQ(rect.y, c.clamped.y);
+    EXPECT_EQ(rect.width, c.clamped.width);
+    EXPECT_EQ(rect.height, c.clamped.height);
+    std::vector<ShownRect> expected;
+    if (c.shown.width != 0) expected.push_back(c.shown);
+    EXPECT_EQ(Shown(), expected) << c.rect.x << "," << c.rect.y;
+  }
+}
+
+TEST_F(Present, NothingHappensWithoutAScreenOrAPlatform) {
+  Open(160, 160, true, false);
+  GfxPresent();
+  GfxRect rect{0, 0, 160, 160};
+  GfxPresentRect(nullptr, &rect, 0, 0);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(FramePixel(80, 80), 0xFFFF);
+  PlatformRecord* platform = SysEngine()->platform;
+  SysEngine()->platform = nullptr;
+  GfxRepaint();
+  SysEngine()->platform = platform;
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The whole engine, headless: white frame at start, a drawn frame saved as PNG.
+TEST(PresentRun, StartsWhiteAndSavesTheFrameOfAChosenTick) {
+  FakeReset();
+  ScratchDataDir data;
+  int whiteAtStart = -1;
+  Fake().onEvent = [&](const Event& e) {
+    EngineRecord* eng = SysEngine();
+    if (e.type == EVT_START) {
+      int w = 0, h = 0;
+      const uint16_t* frame = PlatHeadlessFrame(&w, &h);
+      whiteAtStart = 0;
+      for (int i = 0; frame != nullptr && i < w * h; i++) whiteAtStart += frame[i] == 0xFFFF;
+      EXPECT_EQ(GfxGetTarget(), eng->screenSurface);
+    }
+    if (e.type == EVT_TICK) {
+      GfxClearTarget();
+      GfxRect bar{0, 0, static_cast<int16_t>(PlatHeadlessTick()), 10};
+      GfxFillRect(&bar, 255);
+      GfxPresent();
+    }
+  };
+  std::string frames = data.path + "/frames";
+  PlatOptions options;
+  options.headless = true;
+  options.ticks = 5;
+  options.width = 160;
+  options.height = 160;
+  options.framesDir = frames;
+  options.frameTicks = {3};
+  const PlatformBackend* backend = PlatHeadlessBackend();
+  ASSERT_TRUE(backend->open(options));
+  PlatSelect(backend);
+  SysMain(160, 160);
+  PlatSelect(nullptr);
+  backend->close();
+  EXPECT_EQ(whiteAtStart, 160 * 160);
+  EXPECT_TRUE(std::filesystem::exists(frames + "/frame-00003.png"));
+  EXPECT_FALSE(std::filesystem::exists(frames + "/frame-00004.png"));
+  EXPECT_EQ(SysEngine()->allocTable, nullptr);
+}

@@ -1,0 +1,111 @@
+// The offline sound host and the render loop.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/core.h"
+#include "engine/data/data.h"
+#include "engine/platform/platform.h"
+#include "game/play/play.h"
+#include "game/sound/sound.h"
+#include "tools/modrender/modrender.h"
+
+namespace {
+ResPack gView{};
+std::vector<RenderCue> gCues;  // the cues' samples, which channels may still play
+
+// Channels 4 and 5 let go of the last render's cue samples.
+void ReleaseEffectChannels() {
+  SoundRecord* s = ModRecord();
+  if (s == nullptr) return;
+  SoundGuard hold;
+  for (int k = SND_FIRST_EFFECT_CHANNEL; k < SND_CHANNELS; k++) {
+    s->channels[k].active = 0;
+    ChannelLinks& link = ModLinks()->channels[k];
+    link.start = link.end = link.loop = nullptr;
+  }
+}
+}  // namespace
+
+bool RenderHostOpen(RenderHost* host, const std::vector<PackEntry>& resources) {
+  EngineRecord* engine = SysEngine();
+  host->ownsMemory = engine->allocTable == nullptr;
+  if (host->ownsMemory && !SysMemoryInit()) return false;
+  SysSetAllocCapacity(400);
+  // the loader serves its pack only while a platform record exists
+  host->ownsPlatform = engine->platform == nullptr;
+  if (host->ownsPlatform) {
+    engine->platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
+    if (engine->platform == nullptr) return false;
+    engine->platform->audioStream = -1;
+  }
+  void* record = SysAlloc(GAME_RECORD_SIZE, 0);
+  if (record == nullptr) return false;
+  SysFill(record, GAME_RECORD_SIZE, 0);
+  SysSetGameRecord(record);
+  host->pack = resources.empty() ? std::vector<uint8_t>() : PackWrite(resources);
+  gView = ResPack{host->pack.data(), uint32_t(host->pack.size())};
+  ResUsePack(host->pack.empty() ? nullptr : &gView);
+  char pattern[] = "/tmp/quib-render-XXXXXX";
+  host->scratch = mkdtemp(pattern) != nullptr ? pattern : "";
+  ResSetInstallDir(host->scratch.c_str());
+  PlatSetUserDataDir(host->scratch);
+  host->open = true;
+  ModInit(2, 0);
+  SfxLoadAll();
+  return true;
+}
+
+void RenderHostClose(RenderHost* host) {
+  if (host->open) {
+    ReleaseEffectChannels();
+    gCues.clear();
+    ModClose();
+    ModUnload();
+    SfxFreeAll();
+    SysFree(SysGetGameRecord());
+    SysSetGameRecord(nullptr);
+    ResUsePack(nullptr);
+    ResSetInstallDir(nullptr);
+    PlatSetUserDataDir("");
+    std::error_code ignored;
+    if (!host->scratch.empty()) std::filesystem::remove_all(host->scratch, ignored);
+  }
+  EngineRecord* engine = SysEngine();
+  if (host->ownsPlatform) {
+    std::free(engine->platform);
+    engine->platform = nullptr;
+  }
+  if (host->ownsMemory) SysMemoryShutdown();
+  host->open = false;
+  host->ownsPlatform = false;
+  host->ownsMemory = false;
+}
+
+void RenderMix(uint8_t* out, uint32_t count) {
+  SoundRecord* s = ModRecord();
+  if (s == nullptr) return;
+  ModMix(&s->channels[0], out, count);
+}
+
+std::vector<uint8_t> RenderSong(ResourceId header, uint32_t count, std::vector<RenderCue> cues) {
+  std::vector<uint8_t> out(count, 0);
+  ModLoad(header);  // the music channels let go of the last song
+  ReleaseEffectChannels();
+  gCues = std::move(cues);
+  ModPlay();
+  std::stable_sort(gCues.begin(), gCues.end(), [](const RenderCue& a, const RenderCue& b) { return a.at < b.at; });
+  uint32_t done = 0;
+  for (const RenderCue& cue : gCues) {
+    const uint32_t until = std::min(cue.at, count);
+    RenderMix(out.data() + done, until - done);
+    done = until;
+    if (cue.effect >= 0) {
+      SfxPlay(uint8_t(cue.effect));
+    } else {
+      SfxPlaySample(cue.sample.data(), uint16_t(std::min<size_t>(cue.sample.size(), 0xFFFF)), cue.rate, SND_VOLUME_MAX);
+    }
+  }
+  RenderMix(out.data() + done, count - done);
+  return out;
+}

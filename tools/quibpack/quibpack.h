@@ -1,0 +1,112 @@
+// quibpack: the asset tools. The S404 cruncher, the resource pack, the source
+// readers (GIMP palette, indexed PNG, WAV, ProTracker module, palm text) and
+// the asset compiler that turns assets/ into a pack.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/api/api.h"
+
+// ---------------------------------------------------------------------------
+// Cruncher
+
+enum : uint32_t {
+  S404_MAX_DISTANCE = 544 + (1u << 14),  // farthest match source with a 14-bit long offset
+};
+
+// A complete S404 block of data (security length 80, long-offset width 14),
+// zero-padded to a multiple of 4. The parse is optimal over the token costs
+// for the matches its finder sees (s404_crunch.cpp gives the bounds).
+std::vector<uint8_t> S404Crunch(const uint8_t* data, uint32_t size);
+
+// The plain bytes of a block; false when it is not a well-formed S404 block.
+bool S404Restore(const std::vector<uint8_t>& block, std::vector<uint8_t>* plain);
+
+// Bits in reading order, as the decruncher consumes them; used to lay out
+// blocks by hand (tests) and by the cruncher itself.
+struct S404BitWriter {
+  std::vector<uint8_t> bits;  // one 0/1 value per bit
+};
+void S404PutBits(S404BitWriter* writer, uint32_t value, int count);  // most significant first
+// The block for a bit sequence: unpacked length, first bit word taken from
+// the first (bit count mod 16) bits, zero-padded to a multiple of 4.
+std::vector<uint8_t> S404LayOut(const S404BitWriter& writer, uint32_t unpackedLength,
+                                uint16_t longWidth = 14);
+
+// ---------------------------------------------------------------------------
+// Resource pack: "QPAK", uint32 count, then count entries of uint16 id,
+// uint16 0, uint32 offset, uint32 size (little-endian, ascending ids), then
+// the resources, each starting at a multiple of 4. Read by engine/data.
+
+struct PackEntry {
+  ResourceId id;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> PackWrite(std::vector<PackEntry> entries);  // sorted by id here
+bool PackRead(const std::vector<uint8_t>& pack, std::vector<PackEntry>* entries);
+
+// C++ source that defines ResBuiltinPack() over the pack's bytes.
+std::string PackEmbedSource(const std::vector<uint8_t>& pack, const std::string& origin);
+
+// ---------------------------------------------------------------------------
+// Source readers; each returns false with a message naming what it found and
+// what it expected.
+
+bool FileRead(const std::string& path, std::vector<uint8_t>* bytes);
+bool FileWrite(const std::string& path, const std::vector<uint8_t>& bytes);
+bool FileWriteText(const std::string& path, const std::string& text);
+
+// GIMP palette of exactly 256 colours -> 768 bytes RGB.
+bool PaletteReadGpl(const std::string& path, std::vector<uint8_t>* rgb, std::string* error);
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;   // width * height palette indices
+  std::vector<uint8_t> palette;  // the file's PLTE, 3 bytes per entry
+};
+// Colour type 3 PNG of any bit depth; pixels expanded to one byte each.
+bool PngReadIndexed(const std::string& path, IndexedImage* image, std::string* error);
+
+struct WavSound {
+  uint32_t rate = 0;
+  std::vector<uint8_t> samples;  // 8-bit unsigned
+};
+// 8-bit unsigned mono PCM WAV.
+bool WavRead(const std::string& path, WavSound* sound, std::string* error);
+
+struct ModSampleInfo {
+  uint32_t length = 0;        // bytes
+  std::vector<uint8_t> data;  // signed 8-bit, as stored in the file
+};
+struct ModFile {
+  std::vector<uint8_t> header;    // the first 1084 bytes
+  std::vector<uint8_t> patterns;  // patterns 0..highest played, 1024 bytes each
+  ModSampleInfo samples[31];
+};
+// ProTracker 4-channel module ("M.K." or "4CHN").
+bool ModRead(const std::string& path, ModFile* module, std::string* error);
+
+// Palm-message source (syntax at the top of palm_text.cpp) -> the 30,015-byte resource.
+bool PalmTextCompile(const std::string& source, const std::string& name, std::vector<uint8_t>* text,
+                     std::string* error);
+
+// ---------------------------------------------------------------------------
+// Asset compiler
+
+struct BuildReport {
+  std::vector<PackEntry> resources;   // every resource built, ascending ids
+  std::vector<std::string> errors;    // present sources that are wrong
+  std::vector<std::string> warnings;  // checks that could not be made, ignored files
+  std::vector<ResourceId> missing;    // catalogued resources without a source
+};
+
+// Reads every source below assetsDir and checks it against the catalogue.
+// True when no source was wrong; missing sources are only listed.
+bool AssetBuild(const std::string& assetsDir, BuildReport* report);
+
+// Where a resource's source lives below assets/, e.g. "images/1045-*.png".
+std::string AssetSourcePattern(ResourceId id);
