@@ -27,6 +27,14 @@ bool ParseNumber(const char* text, long low, long high, long* out) {
   return true;
 }
 
+// Builds "what value" in error and answers false (appends, which g++ 12 does
+// not misread as overlapping copies).
+bool Fail(std::string* error, const char* what, const std::string& value) {
+  error->assign(what);
+  error->append(value);
+  return false;
+}
+
 bool ReadFile(const std::string& path, std::string* out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -95,7 +103,11 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     long number = 0;
     auto need = [&](const char* what) {
-      if (value == nullptr) *error = arg + " needs " + what;
+      if (value == nullptr) {
+        Fail(error, "", arg);
+        error->append(" needs ");
+        error->append(what);
+      }
       return value != nullptr;
     };
     if (arg == "--headless") {
@@ -107,21 +119,21 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       return false;
     } else if (arg == "--size") {
       if (!need("WxH")) return false;
-      if (!ParseSize(value, options)) return (*error = "bad --size: " + std::string(value), false);
+      if (!ParseSize(value, options)) return Fail(error, "bad --size: ", value);
       i++;
     } else if (arg == "--scale") {
       if (!need("a number")) return false;
-      if (!ParseNumber(value, 1, 16, &number)) return (*error = "bad --scale: " + std::string(value), false);
+      if (!ParseNumber(value, 1, 16, &number)) return Fail(error, "bad --scale: ", value);
       options->scale = static_cast<int>(number);
       i++;
     } else if (arg == "--ticks") {
       if (!need("a number")) return false;
-      if (!ParseNumber(value, 1, 100000000, &number)) return (*error = "bad --ticks: " + std::string(value), false);
+      if (!ParseNumber(value, 1, 100000000, &number)) return Fail(error, "bad --ticks: ", value);
       options->ticks = static_cast<uint32_t>(number);
       i++;
     } else if (arg == "--script") {
       if (!need("a file")) return false;
-      if (!ReadFile(value, &options->script)) return (*error = "cannot read script " + std::string(value), false);
+      if (!ReadFile(value, &options->script)) return Fail(error, "cannot read script ", value);
       i++;
     } else if (arg == "--frames") {
       if (!need("a folder")) return false;
@@ -129,14 +141,16 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       i++;
     } else if (arg == "--frame-at") {
       if (!need("a tick list")) return false;
-      if (!ParseTickList(value, &options->frameTicks)) return (*error = "bad --frame-at: " + std::string(value), false);
+      if (!ParseTickList(value, &options->frameTicks)) return Fail(error, "bad --frame-at: ", value);
       i++;
     } else if (arg == "--data-dir") {
       if (!need("a folder")) return false;
       options->dataDir = value;
       i++;
     } else {
-      *error = "unknown option " + arg + "\n" + PlatUsage();
+      Fail(error, "unknown option ", arg);
+      error->append("\n");
+      error->append(PlatUsage());
       return false;
     }
   }

@@ -2,37 +2,11 @@
 // resume table, and the input of a tick.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "engine/core/core.h"
-#include "engine/gfx/gfx.h"
-#include "game/frontend/frontend.h"
-#include "game/play/play.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
-// The game record over the engine's memory and graphics, without a platform.
-class ScreenManager : public ::testing::Test {
+class ScreenManager : public GameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SysMemoryInit());
-    SysEngine()->screenWidth = 240;
-    SysEngine()->screenHeight = 320;
-    ASSERT_TRUE(GfxInitialize());
-    ASSERT_TRUE(GameCreate());
-    rec = GameRec();
-  }
-  void TearDown() override {
-    GameDestroy();
-    GfxShutdown();
-    SysMemoryShutdown();
-  }
-  void Deliver(int16_t type, uint8_t code = 0) {
-    Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.code = code;
-    EXPECT_TRUE(GameHandleEvent(&e));
-  }
   // A record as a previous run left it.
   void Saved(int16_t playState) {
     rec->recordReady = 1;
@@ -41,7 +15,6 @@ class ScreenManager : public ::testing::Test {
     rec->menuState = 3;
     rec->rowWipeActive = 1;
   }
-  GameRecord* rec = nullptr;
 };
 }  // namespace
 

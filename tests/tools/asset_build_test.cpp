@@ -71,7 +71,7 @@ void WriteWav(const std::string& path, uint32_t rate, const std::vector<uint8_t>
   std::vector<uint8_t> b;
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i))); };
   auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; i++) b.push_back(uint8_t(v >> (8 * i))); };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; i++) b.push_back(uint8_t(t[i])); };
   tag("RIFF");
   put32(uint32_t(36 + samples.size() + (samples.size() & 1)));
   tag("WAVE");

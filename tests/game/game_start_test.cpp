@@ -1,0 +1,208 @@
+// Game start-up, shutdown and level loading.
+#include "tests/game/game_fixture.h"
+#include "game/sound/sound.h"
+
+namespace {
+class GameStartTest : public GameFixture {
+ protected:
+  // Room records and maps of level 2 (5 x 8 rooms), byte i of room k = k + i.
+  void ProvideLevel2() {
+    records.assign(LEVEL_MAX_ROOMS * ROOM_RECORD_SIZE, 0);
+    maps.assign(40 * ROOM_MAP_SIZE, 0);
+    for (size_t i = 0; i < 40 * ROOM_RECORD_SIZE; i++) records[i] = uint8_t(i / ROOM_RECORD_SIZE + i % 7);
+    for (size_t i = 0; i < maps.size(); i++) maps[i] = uint8_t(i / ROOM_MAP_SIZE + i % 5);
+    ProvideCrunched(2020, records);
+    ProvideCrunched(2030, maps);
+  }
+  std::vector<uint8_t> records;
+  std::vector<uint8_t> maps;
+};
+
+struct ScreenCase {
+  int width, height;
+  int16_t originX, originY;
+};
+
+class GameStartScreens : public GameFixture, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  GameStartScreens() {
+    width = GetParam().width;
+    height = GetParam().height;
+  }
+};
+}  // namespace
+
+TEST_P(GameStartScreens, PlayFieldIsCentred) {
+  Deliver(EVT_START);
+  EXPECT_EQ(rec->frameOriginX, GetParam().originX);
+  EXPECT_EQ(rec->frameOriginY, GetParam().originY);
+  EXPECT_EQ(rec->stylusOffsetX, GetParam().originX);
+  EXPECT_EQ(rec->screenPitch, GetParam().width);
+  EXPECT_EQ(rec->screenRows, GetParam().height);
+  EXPECT_NE(GameLink()->cleanPixels, nullptr);
+  EXPECT_NE(GameLink()->roomStorePixels, nullptr);
+  EXPECT_EQ(rec->roomStoreWidth, 101);
+  EXPECT_EQ(rec->roomStoreHeight, 832);
+  EXPECT_EQ(rec->gameScreen, 0u);  // addresses never enter the image
+  EXPECT_FALSE(QuitPosted());
+}
+INSTANTIATE_TEST_SUITE_P(Displays, GameStartScreens,
+                         ::testing::Values(ScreenCase{160, 160, 0, 0}, ScreenCase{240, 320, 40, 80},
+                                           ScreenCase{176, 220, 8, 30}, ScreenCase{161, 161, 0, 0}));
+
+class GameStartSmallScreens : public GameFixture, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  GameStartSmallScreens() {
+    width = GetParam().width;
+    height = GetParam().height;
+  }
+};
+
+TEST_P(GameStartSmallScreens, TooSmallPostsQuitAndShutsDownCleanly) {
+  rec->recordReady = 1;
+  rec->layoutMark = 1;
+  rec->savedMusicVolume = 16;
+  Deliver(EVT_START);
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_EQ(GameLink()->cleanBuffer, nullptr);
+  EXPECT_EQ(GameLink()->onTick, nullptr);
+  Deliver(EVT_QUIT);
+  EXPECT_EQ(rec->savedMusicVolume, 16);  // a start that never ran keeps the settings
+}
+INSTANTIATE_TEST_SUITE_P(Displays, GameStartSmallScreens,
+                         ::testing::Values(ScreenCase{159, 320, 0, 0}, ScreenCase{240, 159, 0, 0}));
+
+TEST_F(GameStartTest, SavedVolumesComeBackAndGoBackOut) {
+  rec->recordReady = 1;
+  rec->layoutMark = 1;
+  rec->savedMusicVolume = 16;
+  rec->savedEffectVolume = 0;
+  rec->savedSongIndex = 5;
+  Deliver(EVT_START);
+  EXPECT_EQ(ModGetVolume(), 16);
+  EXPECT_EQ(SfxGetVolume(), 0);
+  EXPECT_EQ(rec->songIndex, 5);
+  ModSetVolume(40);
+  rec->songIndex = 2;
+  Deliver(EVT_QUIT);
+  EXPECT_EQ(rec->savedMusicVolume, 40);
+  EXPECT_EQ(rec->savedEffectVolume, 0);
+  EXPECT_EQ(rec->savedSongIndex, 2);
+}
+
+TEST_F(GameStartTest, FirstRunHasFullVolumesAndTheSongCycle) {
+  Deliver(EVT_START);
+  EXPECT_EQ(ModGetVolume(), 64);
+  EXPECT_EQ(SfxGetVolume(), 64);
+  EXPECT_EQ(rec->songIndex, 0);
+  const int16_t cycle[8] = {5500, 5100, 5200, 5600, 5700, 5800, 5300, 5400};
+  for (int i = 0; i < 8; i++) EXPECT_EQ(rec->songCycle[i], cycle[i]);
+}
+
+TEST_F(GameStartTest, AssetsFillTheirSlotsAndShortOnesAreRefused) {
+  Provide(1045, std::vector<uint8_t>(160 * 20, 3));  // top bar, whole
+  Provide(1050, std::vector<uint8_t>(100, 3));       // bottom bar, cut short
+  Provide(1520, std::vector<uint8_t>(15 * 60, 4));   // enemy kind 1
+  std::vector<uint8_t> palette(768, 0);
+  palette[3 * 7] = 255;
+  Provide(1000, palette);
+  Deliver(EVT_START);
+  EXPECT_NE(GameLink()->imageTable[IMG_HUD_TOP], nullptr);
+  EXPECT_EQ(GameLink()->imageTable[IMG_HUD_BOTTOM], nullptr);
+  EXPECT_NE(GameLink()->imageTable[63], nullptr);
+  EXPECT_EQ(GameLink()->imageTable[0], nullptr);
+  EXPECT_EQ(SysEngine()->paletteRGB[3 * 7], 255);
+  Deliver(EVT_QUIT);
+  EXPECT_EQ(GameLink()->imageTable[IMG_HUD_TOP], nullptr);
+}
+
+TEST_F(GameStartTest, NewLevelDecrunchesRecordsAndMapsAndResetsTheLevelValues) {
+  ProvideLevel2();
+  Deliver(EVT_START);
+  rec->level = 2;
+  rec->playState = PLAY_LOAD;
+  rec->score = 120;
+  rec->lives = 3;
+  rec->health = 7;
+  rec->keySlots[2] = 4;
+  rec->weapon = 51;
+  LevelLoad();
+  EXPECT_EQ(rec->playState, PLAY_INTRO);
+  EXPECT_EQ(rec->levelStartScore, 120);
+  EXPECT_EQ(rec->health, 100);
+  EXPECT_EQ(rec->lives, 3);
+  EXPECT_EQ(rec->keySlots[2], 0);
+  EXPECT_EQ(rec->weapon, 0);
+  EXPECT_EQ(rec->completePhase, 1);
+  EXPECT_EQ(rec->levelWidth, 5);
+  EXPECT_EQ(rec->levelHeight, 8);
+  EXPECT_EQ(rec->roomColumn, 2);
+  EXPECT_EQ(rec->playerX, 70);
+  EXPECT_EQ(rec->playerY, 35);
+  EXPECT_EQ(0, std::memcmp(rec->rooms, records.data(), sizeof rec->rooms));
+  EXPECT_EQ(0, std::memcmp(GameLink()->roomStorePixels, maps.data(), maps.size()));
+}
+
+TEST_F(GameStartTest, RestartBringsTheRoomsBackAndKeepsLives) {
+  ProvideLevel2();
+  Deliver(EVT_START);
+  rec->level = 2;
+  rec->playState = PLAY_LOAD;
+  rec->score = 200;
+  LevelLoad();
+  rec->rooms[3][10] = 0;  // an item taken
+  rec->score = 240;
+  rec->lives = 4;
+  // the pause menu's restart
+  rec->score = rec->levelStartScore;
+  rec->playState = PLAY_LOAD;
+  LevelLoad();
+  EXPECT_EQ(rec->score, 200);
+  EXPECT_EQ(rec->lives, 4);
+  EXPECT_EQ(rec->rooms[3][10], records[3 * ROOM_RECORD_SIZE + 10]);
+}
+
+TEST_F(GameStartTest, ResumeKeepsTheRecordsRebuildsTheMapsAndReplaysTheSong) {
+  ProvideLevel2();
+  Deliver(EVT_START);
+  rec->level = 2;
+  rec->levelWidth = 5;
+  rec->levelHeight = 8;
+  rec->playState = PLAY_RESUME_ROOM;
+  rec->songIndex = 0;
+  rec->roomColumn = 4;
+  std::memset(rec->rooms, 9, sizeof rec->rooms);
+  std::memset(GameLink()->roomStorePixels, 0xEE, ROOM_STORE_SIZE);
+  LevelLoad();
+  EXPECT_EQ(rec->playState, PLAY_ENTER_ROOM);
+  EXPECT_EQ(rec->rooms[0][0], 9);
+  EXPECT_EQ(rec->roomColumn, 4);
+  EXPECT_EQ(0, std::memcmp(GameLink()->roomStorePixels, maps.data(), maps.size()));
+  EXPECT_EQ(rec->songIndex, 0);  // stepped back to 7 for the song, then on again
+  rec->playState = PLAY_RESUME_DYING;
+  rec->songIndex = 3;
+  LevelLoad();
+  EXPECT_EQ(rec->playState, PLAY_DYING);
+  EXPECT_EQ(rec->songIndex, 3);
+}
+
+TEST_F(GameStartTest, CorruptLevelDataLeavesZerosAndLevelSixLoadsNothing) {
+  std::vector<uint8_t> bad = S404Crunch(std::vector<uint8_t>(500, 7).data(), 500);
+  bad[bad.size() / 2] ^= 0x5A;
+  bad[bad.size() - 8] ^= 0xFF;
+  Provide(2000, bad);
+  Deliver(EVT_START);
+  rec->level = 1;
+  rec->playState = PLAY_LOAD;
+  std::memset(rec->rooms, 1, sizeof rec->rooms);
+  LevelLoad();
+  int nonzero = 0;
+  for (int i = 0; i < LEVEL_MAX_ROOMS; i++) nonzero += rec->rooms[i][0] != 0;
+  EXPECT_TRUE(nonzero == 0 || rec->rooms[0][0] == 7);  // whole or nothing
+  rec->level = 6;
+  rec->playState = PLAY_LOAD;
+  rec->levelWidth = 10;
+  LevelLoad();
+  EXPECT_EQ(rec->playState, PLAY_INTRO);
+  EXPECT_EQ(rec->levelWidth, 10);
+}
