@@ -18,7 +18,10 @@ void EvtGetStylus(int16_t* x, int16_t* y, uint8_t* pressed) {
   }
   if (x != nullptr) *x = 0;
   if (y != nullptr) *y = 0;
-  if (e->platform == nullptr || pressed == nullptr || Plat() == nullptr) return;
+  if (pressed == nullptr) return;
+  // without a platform nothing is pressed
+  *pressed = 0;
+  if (e->platform == nullptr || Plat() == nullptr) return;
   *pressed = Plat()->keyHeld(VK_LBUTTON) ? 1 : 0;
   if (*pressed == 0) return;
   int16_t px = 0;

@@ -100,7 +100,7 @@ int LargestScale() {
 }
 
 void ApplyScale(int scale) {
-  if (scale < 1 || scale > 16) return;
+  if (scale < 1 || scale > LargestScale()) return;
   gSdl->scale = scale;
   if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->options.width * scale, gSdl->options.height * scale);
 }
@@ -397,9 +397,11 @@ void SdlDestroyFrame() {
 
 void SdlShowFrame(int x, int y, int width, int height) {
   SdlState& s = *gSdl;
-  if (s.texture == nullptr || s.frame == nullptr || width <= 0 || height <= 0) return;
+  if (s.texture == nullptr || s.frame == nullptr) return;
   SDL_Rect rect{x, y, width, height};
-  const uint16_t* first = s.frame + static_cast<size_t>(y) * s.frameWidth + x;
+  SDL_Rect whole{0, 0, s.frameWidth, s.frameHeight};
+  if (!SDL_IntersectRect(&rect, &whole, &rect)) return;
+  const uint16_t* first = s.frame + static_cast<size_t>(rect.y) * s.frameWidth + rect.x;
   SDL_UpdateTexture(s.texture, &rect, first, s.frameWidth * 2);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);

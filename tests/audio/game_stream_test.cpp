@@ -3,6 +3,9 @@
 // under ThreadSanitizer this is the check that the sound lock covers every
 // shared field.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <set>
 
 #include "engine/core/core.h"
@@ -43,27 +46,38 @@ TEST_F(GameStreamTest, TheGameMixesOnTheMixingThreadWhileTheGameThreadChangesEve
   ASSERT_TRUE(RenderHostOpen(&host_, TwoSongsAndEffects()));
   EXPECT_EQ(ModRecord()->stream, 0);  // the game's stream replaced the default one
   EXPECT_EQ(Platform()->audioStream, -1);
+  // the device plays on a clock of its own; the game thread never waits on
+  // it, so nothing but the sound lock orders its writes against the mixer's
+  std::atomic<bool> playing{true};
+  std::thread device([&] {
+    while (playing) {
+      PlatHeadlessAdvanceAudio(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   ModLoad(kSong);
   ModPlay();
-  for (int step = 0; step < 300; step++) {
+  for (int step = 0; step < 3000; step++) {
     if (step % 3 == 0) SfxPlay(uint8_t(step % 2));
-    if (step % 40 == 10) ModSetVolume(int8_t(step % 65));
-    if (step % 40 == 20) SfxSetVolume(int8_t(64 - step % 65));
-    if (step % 50 == 25) ModStop();
-    if (step % 50 == 30) ModPlay();
-    if (step % 70 == 35) ModLoad(step % 140 == 35 ? kOtherSong : kSong);
-    if (step % 70 == 36) ModPlay();
-    if (step == 200) ModUnload();
-    if (step == 210) ModLoad(kSong);
-    if (step == 211) ModPlay();
-    PlatHeadlessAdvanceAudio(15);
-    SoundGuard hold;  // what the game may read of the record meanwhile
-    ASSERT_LE(ModRecord()->channels[4].mixVolume, 64);
+    if (step % 400 == 10) ModSetVolume(int8_t(step % 65));
+    if (step % 400 == 20) SfxSetVolume(int8_t(64 - step % 65));
+    if (step % 500 == 250) ModStop();
+    if (step % 500 == 300) ModPlay();
+    if (step % 700 == 350) ModLoad(step % 1400 == 350 ? kOtherSong : kSong);
+    if (step % 700 == 360) ModPlay();
+    if (step == 2000) ModUnload();
+    if (step == 2100) ModLoad(kSong);
+    if (step == 2110) ModPlay();
+    {
+      SoundGuard hold;  // what the game may read of the record meanwhile
+      ASSERT_LE(ModRecord()->channels[4].mixVolume, 64);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  ModSetVolume(64);
-  SfxSetVolume(64);
-  ASSERT_TRUE(WaitFor([&] { return PlatHeadlessAudio().size() > 4u * 2048; }));
+  playing = false;
+  device.join();
   const std::vector<uint8_t>& heard = PlatHeadlessAudio();
+  EXPECT_GT(heard.size(), 4u * 2048);
   std::set<uint8_t> levels(heard.begin(), heard.end());
   EXPECT_GT(levels.size(), 10u) << "music and effects reached the device";
 }

@@ -1,5 +1,7 @@
 // The stream through SDL2: SDL's disk driver stands in for a sound card and
 // keeps what it played; with no driver at all the game runs silent.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,11 +65,9 @@ std::vector<PackEntry> Song() {
 TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   StartSdl("disk");
   ASSERT_EQ(platform_->audioStream, 0) << "the disk driver did not open";
-  // what the mix must sound like from ModPlay on, worked out offline first
   ASSERT_TRUE(RenderHostOpen(&host_, Song()));
   ASSERT_EQ(ModRecord()->stream, 0);
-  SndStop(ModRecord()->stream);
-  std::vector<uint8_t> expected = RenderSong(kSong, 12000, {});
+  SndStop(ModRecord()->stream);  // the song starts with a buffer
   ModLoad(kSong);
   ModPlay();
   SfxPlay(0);
@@ -76,13 +76,14 @@ TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   ModClose();
   const std::vector<uint8_t> heard = Captured();
   ASSERT_GT(heard.size(), 12000u);
-  // music with the effect over it: compare with an offline render that has the effect
+  // the same from a fresh start, offline (no stream once audio is down)
   RenderHostClose(&host_);
+  SndShutdown();
   ASSERT_TRUE(RenderHostOpen(&host_, Song()));
   RenderCue effect;
   effect.effect = 0;
-  expected = RenderSong(kSong, 12000, {effect});
-  const auto found = std::search(heard.begin(), heard.end(), expected.begin() + 2646, expected.end());
+  const std::vector<uint8_t> expected = RenderSong(kSong, 12000, {effect});
+  const auto found = std::search(heard.begin(), heard.end(), expected.begin(), expected.end());
   EXPECT_NE(found, heard.end()) << "the device did not play the game's mix";
 }
 
