@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ struct PlatformBackend {
   // message box, modal
   void (*messageBox)(const char* title, const char* text);
 };
+
+// Removes at most `most` messages that match from a backend's queue; the count.
+int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most);
 
 const PlatformBackend* PlatSdlBackend();
 const PlatformBackend* PlatHeadlessBackend();

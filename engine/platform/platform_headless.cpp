@@ -176,19 +176,7 @@ bool HlWaitMessage(PlatMessage* out) {
   return true;
 }
 
-int HlRemoveMessages(bool (*match)(uint16_t kind), int most) {
-  int removed = 0;
-  auto& q = gState->queue;
-  for (auto it = q.begin(); it != q.end() && removed < most;) {
-    if (match(it->kind)) {
-      it = q.erase(it);
-      removed++;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
-}
+int HlRemoveMessages(bool (*match)(uint16_t kind), int most) { return PlatQueueRemove(&gState->queue, match, most); }
 
 void HlPostMessage(const PlatMessage& message) { gState->queue.push_back(message); }
 

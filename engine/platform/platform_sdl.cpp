@@ -311,17 +311,7 @@ bool SdlWaitMessage(PlatMessage* out) {
 
 int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
   PumpAll();
-  int removed = 0;
-  auto& q = gSdl->queue;
-  for (auto it = q.begin(); it != q.end() && removed < most;) {
-    if (match(it->kind)) {
-      it = q.erase(it);
-      removed++;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
+  return PlatQueueRemove(&gSdl->queue, match, most);
 }
 
 void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
