@@ -27,8 +27,7 @@ bool WriteBuffer(AudioState* a, uint32_t i) {
   } else {
     std::memset(buffer, 0, count);
   }
-  SndBufferHeader& header = a->headers[i];
-  header.prepared = 0;
+  SndBufferHeader& header = a->headers[i];  // unprepared, cleared, filled, prepared
   std::memset(&header, 0, sizeof header);
   header.data = buffer;
   header.length = a->stereo != 0 ? a->bufferSize : count;

@@ -54,6 +54,14 @@ int FindPeriod(const SoundRecord* s, uint16_t period, int count) {
   return -1;
 }
 
+// A vibrato or tremolo wave from its start, speed x >> 4, depth x & 15.
+void StartWave(uint8_t x, int8_t* position, uint8_t* sign, uint8_t* speed, uint8_t* depth) {
+  *position = 0;
+  *sign = 0;
+  *speed = x >> 4;
+  *depth = x & 15;
+}
+
 void NextPosition(SoundRecord* s) {
   s->position = static_cast<uint8_t>(s->position + 1);
   if (s->position >= s->songLength) s->position = 0;
@@ -150,21 +158,11 @@ bool Command(SoundRecord* s, int k, const Cell& cell, CellPlay* play) {
       break;
     case CMD_VIBRATO:
       t.effect[k] = FX_VIBRATO;
-      if (x != 0) {
-        t.vibPosition[k] = 0;
-        t.vibSign[k] = 0;
-        t.vibSpeed[k] = x >> 4;
-        t.vibDepth[k] = x & 15;
-      }
+      if (x != 0) StartWave(x, &t.vibPosition[k], &t.vibSign[k], &t.vibSpeed[k], &t.vibDepth[k]);
       break;
     case CMD_TREMOLO:
       t.effect[k] = FX_TREMOLO;
-      if (x != 0) {
-        t.tremPosition[k] = 0;
-        t.tremSign[k] = 0;
-        t.tremSpeed[k] = x >> 4;
-        t.tremDepth[k] = x & 15;
-      }
+      if (x != 0) StartWave(x, &t.tremPosition[k], &t.tremSign[k], &t.tremSpeed[k], &t.tremDepth[k]);
       break;
     case CMD_PAN:
       t.effect[k] = FX_NONE;

@@ -43,6 +43,43 @@ enum : uint16_t {
   MOD_SPEED_START = 6,
 };
 
+// The 32 sound effects (SfxPlay ids; effect id i is resource 7000 + i) and
+// what plays them.
+enum : uint8_t {
+  SFX_DOOR_UNLOCKED = 0,     // a door opened with its key
+  SFX_DARK_ROOM = 1,         // a dark room entered without a light (not a secret room)
+  SFX_BURN = 2,              // lava touched, or the health runs out in flames
+  SFX_ENEMY_KILLS = 3,       // an enemy's touch takes the health to 0
+  SFX_FALL_DEATH = 4,        // landing after a fall of 21 frames or more
+  SFX_DEEP_WATER = 5,        // deep water touched
+  SFX_DROWNED = 6,           // the health runs out in water or on spikes
+  SFX_JUMP = 7,
+  SFX_STEP = 8,              // once per walking cycle
+  SFX_KNIFE_KILL = 9,        // an enemy touches the hero holding the knife (49)
+  SFX_FIRE_53 = 10,          // firing weapon 53
+  SFX_FIRE_52 = 11,          // firing weapon 52
+  SFX_SECRET_ROOM = 12,      // a secret room entered for the first time
+  SFX_TREASURE_17 = 13,
+  SFX_TREASURE_26 = 14,
+  SFX_TREASURE_18 = 15,
+  SFX_HEALTH_SMALL = 16,     // health item 33 or 34
+  SFX_TREASURE_23 = 17,
+  SFX_TREASURE_19_20 = 18,   // treasure 19 or 20
+  SFX_KEY = 19,              // a key picked up
+  SFX_EXTRA_LIFE = 20,
+  SFX_LIGHT = 21,            // a light picked up; a dark room entered with a light
+  SFX_TREASURE_22 = 22,
+  SFX_PALM_OR_MAP = 23,      // item 65 or 66 taken
+  SFX_HEALTH_BIG = 24,       // health item 35 or 36
+  SFX_TREASURE_24 = 25,
+  SFX_MENU = 26,             // a menu cursor moves or a choice is made
+  SFX_TREASURE_25 = 27,
+  SFX_TREASURE_21 = 28,
+  SFX_WEAPON = 29,           // a weapon (items 49 to 53) taken
+  SFX_FIRE_50_51 = 30,       // firing weapon 50 or 51
+  SFX_GATES_OPEN = 31,       // a switch opens gates: once per room with a gate
+};
+
 enum : uint8_t {
   MOD_NO_SAMPLE = 0xFF,        // lastSample: none given since the module was loaded
 };

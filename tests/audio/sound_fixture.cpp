@@ -91,10 +91,12 @@ std::vector<uint8_t> SoundTest::Mix(uint32_t count) {
 
 uint32_t SoundTest::MixToNextRow() {
   uint8_t byte = 0;
-  // the row step runs before the sample at which the counter reaches its limit
-  while (Rec()->musicRunning == 1 && Rec()->rowCounter < Rec()->samplesPerRow) {
-    RenderMix(&byte, 1);
-    mixed_++;
+  // the row step runs before the sample at which the counter reaches its
+  // limit; no tick step changes the limit
+  if (Rec()->musicRunning == 1 && Rec()->rowCounter < Rec()->samplesPerRow) {
+    std::vector<uint8_t> run(Rec()->samplesPerRow - Rec()->rowCounter);
+    RenderMix(run.data(), uint32_t(run.size()));
+    mixed_ += run.size();
   }
   const uint64_t at = mixed_;
   RenderMix(&byte, 1);

@@ -115,4 +115,46 @@ TEST_F(XmpCompareTest, RowTimingAndSongLengthAgreeWithXmp) {
   EXPECT_EQ(int64_t(theirs.size()), int64_t(songLength)) << "song length in samples";
 }
 
+// The game's own songs, from the built-in pack: each lasts, to the sample,
+// as long as xmp plays its source file.
+TEST_F(XmpCompareTest, TheGamesSongsLastAsLongAsInXmp) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "single-threaded and long: it runs in the other builds";
+#endif
+  if (access(kXmp, X_OK) != 0) GTEST_SKIP() << "xmp is not installed (apt-get install xmp): comparison skipped";
+  const std::filesystem::path music = std::filesystem::path(QUIB_SOURCE_DIR) / "assets" / "music";
+  if (!std::filesystem::exists(music)) GTEST_SKIP() << "no songs in assets/music yet";
+  const std::string dir = std::filesystem::temp_directory_path() / ("quib-xmp-songs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  int songs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(music)) {
+    if (entry.path().extension() != ".mod") continue;
+    // the song as the game has it: its number in the built-in pack
+    const auto header = ResourceId(std::atoi(entry.path().filename().string().c_str()));
+    RenderHostClose(&host_);
+    Open();
+    ModLoad(header);
+    ASSERT_EQ(Rec()->currentModule, header) << entry.path().filename() << " is not in the built-in pack";
+    ModPlay();
+    // from the first row read to the next read of position 0, row 0
+    MixToNextRow();
+    uint64_t length = 0;
+    for (int rows = 0; rows < 20000; rows++) {
+      const bool backAtStart = Rec()->position == 0 && Rec()->row == 0 && Rec()->patternDelay == 0;
+      length += MixToNextRow();
+      if (backAtStart) break;
+    }
+    const std::string wav = dir + "/song.wav";
+    const std::string command = std::string(kXmp) + " --norc --nocmd -m -f 22050 -i nearest -o " + wav + " " +
+                                entry.path().string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<int> theirs;
+    ASSERT_TRUE(ReadWav(wav, &theirs));
+    EXPECT_EQ(int64_t(theirs.size()), int64_t(length)) << entry.path().filename();
+    songs++;
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_GT(songs, 0);
+}
+
 }  // namespace
