@@ -27,6 +27,12 @@ void ClearAddresses(GameRecord* rec, GameLinks* links) {
   std::memset(rec->levelDataTable, 0, sizeof rec->levelDataTable);
   rec->gameScreen = rec->gameScreenCopy = 0;
   rec->cleanBuffer = rec->savedFrame = rec->roomStore = 0;
+  rec->screenPixels = rec->screenPixelsCopy = 0;
+  rec->cleanPixels = rec->savedPixels = rec->roomStorePixels = 0;
+  // sizes a missing screen or image would leave as the file had them
+  rec->screenPitch = rec->screenRows = 0;
+  rec->cleanWidth = rec->cleanHeight = rec->savedWidth = rec->savedHeight = 0;
+  rec->roomStoreWidth = rec->roomStoreHeight = 0;
   std::memset(&rec->sound, 0, sizeof rec->sound);
   ScreenRoutine onEnter = links->onEnter;
   ScreenStylusRoutine onStylus = links->onStylus;
@@ -64,12 +70,21 @@ void LoadPalette() {
   SysRelease(palette);
 }
 
+// Bytes a loaded asset must hold for its users: images and text are read in
+// place, crunched blocks need their header and trailer, and nothing reads an
+// absent number's slot.
+uint32_t NeededSize(const CatalogueEntry& entry) {
+  if (entry.form == CAT_RAW_IMAGE || entry.form == CAT_TEXT) return entry.size;
+  if (entry.form == CAT_ABSENT) return 0;
+  return S404_HEADER_SIZE + S404_TRAILER_SIZE;
+}
+
 // A loaded asset is kept only when it holds at least what its users read.
 void* LoadChecked(const CatalogueEntry& entry) {
   void* block = ResLoad(entry.id);
   if (block == nullptr) return nullptr;
   uint32_t size = SysBlockSize(block);
-  uint32_t needed = entry.form == CAT_RAW_IMAGE ? entry.size : S404_HEADER_SIZE + S404_TRAILER_SIZE;
+  uint32_t needed = NeededSize(entry);
   if (size < needed) {
     SysRelease(block);
     return nullptr;
@@ -83,12 +98,15 @@ void LoadAssets(GameLinks* links) {
   for (int pass = CAT_TABLE_IMAGE; pass <= CAT_TABLE_LEVEL; pass++) {
     for (uint16_t i = 0; i < count; i++) {
       const CatalogueEntry& entry = entries[i];
-      if (entry.table != pass || entry.form == CAT_ABSENT || entry.slot < 0) continue;
+      if (entry.table != pass || entry.slot < 0) continue;
       void** table = pass == CAT_TABLE_IMAGE ? links->imageTable : links->levelDataTable;
       table[entry.slot] = LoadChecked(entry);
     }
   }
 }
+
+// False when the start stopped at the screen check: no sound was set up.
+bool ScreenFits(const GameRecord* rec) { return rec->screenPitch >= FRAME_SIZE && rec->screenRows >= FRAME_SIZE; }
 
 void StartSound(GameRecord* rec) {
   ModInit(2, 0);
@@ -114,7 +132,7 @@ void GameStart() {
   links->gameScreen = GfxGetTarget();
   GfxGetSurfaceInfo(links->gameScreen, &links->screenPixels, &rec->screenPitch, &rec->screenRows);
   GfxClearTarget();
-  if (rec->screenPitch < FRAME_SIZE || rec->screenRows < FRAME_SIZE) {
+  if (!ScreenFits(rec)) {
     EvtPostQuit();
     return;
   }
@@ -138,7 +156,7 @@ void GameShutdown() {
   ScreenSwitch(SCREEN_NONE);
   // a start that stopped at the screen check never set up the sound: the
   // settings of the last run stay as they are
-  if (links->cleanBuffer != nullptr) {
+  if (ScreenFits(rec)) {
     rec->savedMusicVolume = static_cast<int8_t>(ModGetVolume());
     rec->savedEffectVolume = static_cast<int8_t>(SfxGetVolume());
     rec->savedSongIndex = rec->songIndex;

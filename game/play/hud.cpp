@@ -72,14 +72,13 @@ void HudDrawBottom() {
     DrawSprite(Image(IMG_LIFE), 10, 10, 0, screen, static_cast<int16_t>(51 + 10 * j), 150);
   }
   if (rec->lives > 5 && Image(IMG_MORE_LIVES) != nullptr) DrawSprite(Image(IMG_MORE_LIVES), 5, 5, 0, screen, 100, 153);
-  if (Image(IMG_LIGHTS) != nullptr) {
-    if (rec->lightKind == 1) {
-      DrawSprite(Image(IMG_LIGHTS), 15, 10, 0, screen, 104, 149);
-      DrawSmallNumber(rec->lightRooms, screen, 116, 153);
-    } else if (rec->lightKind == 2) {
-      DrawSprite(Image(IMG_LIGHTS), 15, 12, 15, screen, 104, 148);
-      DrawSmallNumber(rec->lightRooms, screen, 120, 153);
-    }
+  const uint8_t* lights = Image(IMG_LIGHTS);
+  if (rec->lightKind == 1) {
+    if (lights != nullptr) DrawSprite(lights, 15, 10, 0, screen, 104, 149);
+    DrawSmallNumber(rec->lightRooms, screen, 116, 153);
+  } else if (rec->lightKind == 2) {
+    if (lights != nullptr) DrawSprite(lights, 15, 12, 15, screen, 104, 148);
+    DrawSmallNumber(rec->lightRooms, screen, 120, 153);
   }
   if (rec->weapon >= ITEM_WEAPON_KNIFE && rec->weapon <= ITEM_WEAPON_LAST) {
     int k = rec->weapon - ITEM_WEAPON_KNIFE;

@@ -100,20 +100,71 @@ TEST_F(GameStartTest, FirstRunHasFullVolumesAndTheSongCycle) {
 }
 
 TEST_F(GameStartTest, AssetsFillTheirSlotsAndShortOnesAreRefused) {
-  Provide(1045, std::vector<uint8_t>(160 * 20, 3));  // top bar, whole
-  Provide(1050, std::vector<uint8_t>(100, 3));       // bottom bar, cut short
-  Provide(1520, std::vector<uint8_t>(15 * 60, 4));   // enemy kind 1
+  struct Case {
+    ResourceId id;
+    std::vector<uint8_t> bytes;
+    bool image;  // ImageTable, else LevelDataTable
+    int slot;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {1045, std::vector<uint8_t>(160 * 20, 3), true, IMG_HUD_TOP, true},
+      {1050, std::vector<uint8_t>(100, 3), true, IMG_HUD_BOTTOM, false},  // cut short
+      {1520, std::vector<uint8_t>(15 * 60, 4), true, 63, true},           // enemy kind 1
+      {1060, {1, 2, 3}, true, 10, true},            // a number the data leaves absent is still loaded
+      {1020, std::vector<uint8_t>(12, 0), true, 2, false},  // no room for an S404 header and trailer
+      {2000, S404Crunch(std::vector<uint8_t>(3250, 1).data(), 3250), false, 0, true},
+      {2100, std::vector<uint8_t>(484, ' '), false, 10, false},  // palm text read in place: whole or nothing
+  };
+  for (const Case& c : cases) Provide(c.id, c.bytes);
   std::vector<uint8_t> palette(768, 0);
   palette[3 * 7] = 255;
   Provide(1000, palette);
   Deliver(EVT_START);
-  EXPECT_NE(GameLink()->imageTable[IMG_HUD_TOP], nullptr);
-  EXPECT_EQ(GameLink()->imageTable[IMG_HUD_BOTTOM], nullptr);
-  EXPECT_NE(GameLink()->imageTable[63], nullptr);
+  for (const Case& c : cases) {
+    void* slot = c.image ? GameLink()->imageTable[c.slot] : GameLink()->levelDataTable[c.slot];
+    EXPECT_EQ(slot != nullptr, c.kept) << c.id;
+  }
   EXPECT_EQ(GameLink()->imageTable[0], nullptr);
   EXPECT_EQ(SysEngine()->paletteRGB[3 * 7], 255);
   Deliver(EVT_QUIT);
   EXPECT_EQ(GameLink()->imageTable[IMG_HUD_TOP], nullptr);
+  EXPECT_EQ(GameLink()->imageTable[10], nullptr);
+}
+
+TEST_F(GameStartTest, OnlyARecordWithBothMarksRightIsKept) {
+  struct Case {
+    uint8_t mark, second;
+    bool kept;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {2, 0, false}, {1, 1, false}, {1, 0xFF, false}};
+  for (const Case& c : cases) {
+    std::memset(rec, 0, sizeof *rec);
+    rec->recordReady = 1;
+    rec->savedMusicVolume = 16;
+    rec->score = 77;
+    rec->layoutMark = c.mark;
+    rec->layoutMark2 = c.second;
+    GameStart();
+    EXPECT_EQ(ModGetVolume(), c.kept ? 16 : 64) << int(c.mark) << "," << int(c.second);
+    EXPECT_EQ(rec->score, c.kept ? 77 : 0) << int(c.mark) << "," << int(c.second);
+    EXPECT_EQ(rec->layoutMark, 1);
+    EXPECT_EQ(rec->layoutMark2, 0);
+    GameShutdown();
+  }
+}
+
+TEST_F(GameStartTest, ShutdownKeepsThisRunsVolumesWhenAnImageCouldNotBeMade) {
+  std::vector<void*> filler;  // a full allocation table: no off-screen image, no asset
+  for (void* b = SysAlloc(1, 0); b != nullptr; b = SysAlloc(1, 0)) filler.push_back(b);
+  Deliver(EVT_START);
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_EQ(GameLink()->cleanBuffer, nullptr);
+  for (void* b : filler) SysFree(b);
+  ModSetVolume(20);
+  SfxSetVolume(30);
+  Deliver(EVT_QUIT);
+  EXPECT_EQ(rec->savedMusicVolume, 20);
+  EXPECT_EQ(rec->savedEffectVolume, 30);
 }
 
 TEST_F(GameStartTest, NewLevelDecrunchesRecordsAndMapsAndResetsTheLevelValues) {
@@ -184,6 +235,36 @@ TEST_F(GameStartTest, ResumeKeepsTheRecordsRebuildsTheMapsAndReplaysTheSong) {
   LevelLoad();
   EXPECT_EQ(rec->playState, PLAY_DYING);
   EXPECT_EQ(rec->songIndex, 3);
+}
+
+TEST_F(GameStartTest, EachLoadPlaysTheSongItShould) {
+  // a module header whose song is one position of pattern 0
+  std::vector<uint8_t> header(MOD_HEADER_SIZE, 0);
+  header[950] = 1;
+  for (int16_t song : {5500, 5100, 5200, 5600, 5700, 5800, 5300, 5400, 6400}) ProvideCrunched(song, header);
+  ProvideLevel2();
+  Deliver(EVT_START);
+  struct Case {
+    int16_t playState;
+    int8_t songIndex;
+    uint16_t module;  // loaded by LevelLoad
+    int8_t songIndexAfter;
+  } cases[] = {
+      {PLAY_RESUME_ROOM, 0, 5400, 0},   // stepped back to 7
+      {PLAY_RESUME_ROOM, 7, 5300, 7},
+      {PLAY_RESUME_DYING, 3, 5200, 3},
+      {PLAY_RESUME_DYING, 1, 5500, 1},
+      {PLAY_LOAD, 3, 6400, 3},          // level 2's intro song; the cycle is not touched
+  };
+  for (const Case& c : cases) {
+    rec->level = 2;
+    rec->playState = c.playState;
+    rec->songIndex = c.songIndex;
+    ModUnload();
+    LevelLoad();
+    EXPECT_EQ(rec->sound.currentModule, c.module) << c.playState << " " << int(c.songIndex);
+    EXPECT_EQ(rec->songIndex, c.songIndexAfter) << c.playState << " " << int(c.songIndex);
+  }
 }
 
 TEST_F(GameStartTest, CorruptLevelDataLeavesZerosAndLevelSixLoadsNothing) {

@@ -67,7 +67,8 @@ std::vector<Source> Scan(Builder* b, const char* folder, const char* extension) 
   std::sort(names.begin(), names.end());
   for (const fs::path& path : names) {
     const std::string name = path.filename().string();
-    const bool numbered = name.size() > 4 && std::all_of(name.begin(), name.begin() + 4, ::isdigit) &&
+    const bool numbered = name.size() > 4 &&
+                          std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
                           (name[4] == '-' || name[4] == '.');
     if (!numbered) {
       b->report->warnings.push_back(path.string() + ": ignored, the name does not start with a 4-digit number");
