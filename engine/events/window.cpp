@@ -77,6 +77,9 @@ uint32_t SysWindowProc(const PlatMessage& message) {
     case PMSG_CLOSE:
       EvtPostQuit();
       return WP_HANDLED;
+    case PMSG_KEY_DOWN:
+      // keys act on release
+      return WP_HANDLED;
     case PMSG_KEY_UP:
       if (EvtTranslateKey(message.value, &event) && EvtDispatch(&event)) return WP_HANDLED;
       return WP_DEFAULT;

@@ -35,12 +35,17 @@ void GameDestroy() {
   SysSetGameRecord(nullptr);
 }
 
+// The live callbacks, and their slots in the record image, which a loaded
+// image may have left set.
 static void ClearCallbacks() {
   gLinks.onEnter = nullptr;
   gLinks.onStylus = nullptr;
   gLinks.onKey = nullptr;
   gLinks.onTick = nullptr;
   gLinks.onLeave = nullptr;
+  GameRecord* rec = GameRec();
+  if (rec == nullptr) return;
+  rec->onEnter = rec->onStylus = rec->onKey = rec->onTick = rec->onLeave = 0;
 }
 
 bool GameHandleEvent(const Event* event) {

@@ -49,11 +49,16 @@ TEST(Keys, TranslationTableWithEveryButtonMasked) {
     uint16_t key;
     bool made;
     uint8_t code;
+    bool quits;  // also posts a quit event
   } cases[] = {
-      {VK_DOWN, false, 0}, {'8', false, 0},     {VK_RETURN, false, 0}, {0xC3, false, 0},
-      {VK_F1, true, KEY_F1}, {VK_F2, true, KEY_F2}, {'A', true, 0x41}, {0x80, true, 0x80},
-      {0x81, false, 0},    {0x1F, false, 0},     {VK_F8, false, 0},
+      {VK_DOWN, false, 0, false},     {'8', false, 0, false},         {VK_RETURN, false, 0, false},
+      {0xC3, false, 0, false},        {VK_F1, true, KEY_F1, false},   {VK_F2, true, KEY_F2, false},
+      {'A', true, 0x41, false},       {0x80, true, 0x80, false},      {0x81, false, 0, false},
+      {0x1F, false, 0, false},        {VK_F8, false, 0, false},       {VK_ESCAPE, true, KEY_ESCAPE, true},
+      {VK_F1 + 4, true, 0x74, false},  // F5: a key of no row
   };
+  ASSERT_TRUE(SysMemoryInit());
+  ASSERT_TRUE(EvtQueueInit());
   SysEngine()->keyMask = 0xFFFFFFFF;
   for (const Case& c : cases) {
     Event e{};
@@ -62,8 +67,17 @@ TEST(Keys, TranslationTableWithEveryButtonMasked) {
       EXPECT_EQ(e.type, EVT_KEY);
       EXPECT_EQ(e.code, c.code);
     }
+    bool quit = false;
+    while (EvtPending()) {
+      Event posted{};
+      EvtNext(&posted);
+      quit = quit || posted.type == EVT_QUIT;
+    }
+    EXPECT_EQ(quit, c.quits) << std::hex << c.key;
   }
   SysEngine()->keyMask = 0;
+  EvtQueueShutdown();
+  SysMemoryShutdown();
 }
 
 TEST(Keys, TranslationTableUnmasked) {

@@ -25,9 +25,14 @@ class MessageLoop : public ::testing::Test {
 }  // namespace
 
 TEST_F(MessageLoop, StartComesFirstThenTicksThenQuitAndEverythingIsTakenDown) {
+  uint32_t windowAtQuit = 0;
+  Fake().onEvent = [&](const Event& e) {
+    if (e.type == EVT_QUIT) windowAtQuit = SysEngine()->platform->window;
+  };
   RunEngine({"", 5});
   std::vector<int16_t> expected = {EVT_START, EVT_TICK, EVT_TICK, EVT_TICK, EVT_TICK, EVT_TICK, EVT_QUIT};
   EXPECT_EQ(Types(), expected);
+  EXPECT_EQ(windowAtQuit, 1u);  // the close reaches the game before the window goes
   EXPECT_EQ(Fake().calls, (std::vector<std::string>{"create", "destroy"}));
   EXPECT_EQ(SysEngine()->platform, nullptr);
   EXPECT_EQ(SysEngine()->allocTable, nullptr);
@@ -51,6 +56,7 @@ TEST_F(MessageLoop, FocusLossGivesCode12AndStopsTicksUntilRegained) {
   int focusKeys = 0;
   for (const Event& e : Fake().events) focusKeys += e.type == EVT_KEY && e.code == KEY_FOCUS_LOST;
   EXPECT_EQ(focusKeys, 1);
+  EXPECT_EQ(Count(EVT_KEY), 1);  // regaining the focus makes no event
   // ticks 4..7 arrive while inactive and are dropped
   EXPECT_EQ(Count(EVT_TICK), 6);
   EXPECT_EQ(types.back(), EVT_QUIT);
@@ -63,6 +69,39 @@ TEST_F(MessageLoop, ClickActivationChangesNothing) {
   RunEngine({"", 4});
   EXPECT_EQ(Count(EVT_TICK), 4);
   EXPECT_EQ(Count(EVT_KEY), 0);
+}
+
+TEST_F(MessageLoop, WindowProcedureAnswersEachMessageAsTabled) {
+  struct Case {
+    PlatMessage message;
+    bool handled;  // answered 0; otherwise passed to the default procedure
+  } cases[] = {
+      {{PMSG_KEY_DOWN, VK_DOWN, 0, 0}, true},
+      {{PMSG_KEY_UP, 'A', 0, 0}, true},     // made a key event, and the game took it
+      {{PMSG_KEY_UP, 0x07, 0, 0}, false},   // no key event
+      {{PMSG_PAINT, 0, 0, 0}, true},
+      {{PMSG_ACTIVATE, 2, 0, 0}, true},
+      {{PMSG_TIMER, 0, 0, 0}, true},
+      {{PMSG_MOUSE_DOWN, 0, 50, 50}, false},  // the stylus is not down
+      {{PMSG_MOUSE_UP, 0, 50, 50}, false},
+      {{PMSG_ACTIVATE, 0, 0, 0}, true},
+      {{PMSG_TIMER, 0, 0, 0}, false},       // inactive: no tick
+      {{PMSG_ACTIVATE, 1, 0, 0}, true},
+      {{PMSG_TIMER, 0, 0, 0}, true},
+      {{PMSG_NONE, 0, 0, 0}, false},
+  };
+  std::vector<bool> answers;
+  Fake().onEvent = [&](const Event& e) {
+    if (e.type != EVT_START) return;
+    for (const Case& c : cases) answers.push_back(SysWindowProc(c.message) == 0);
+  };
+  RunEngine({"", 1});
+  ASSERT_EQ(answers.size(), std::size(cases));
+  for (size_t i = 0; i < answers.size(); i++) {
+    EXPECT_EQ(answers[i], cases[i].handled) << "case " << i << ", message " << cases[i].message.kind;
+  }
+  // with the platform record gone every message goes to the default procedure
+  EXPECT_NE(SysWindowProc(PlatMessage{PMSG_KEY_DOWN, VK_DOWN, 0, 0}), 0u);
 }
 
 TEST_F(MessageLoop, EscapeGivesKeyZeroThenQuitAndEndsTheLoop) {

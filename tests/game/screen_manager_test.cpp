@@ -63,6 +63,17 @@ TEST_F(ScreenManager, ASavedPlayStateResumesAsTabled) {
   }
 }
 
+TEST_F(ScreenManager, CallbackSlotsOfALoadedImageReadAsNull) {
+  Saved(PLAY_RUN);
+  uint32_t* slots[] = {&rec->onEnter, &rec->onStylus, &rec->onKey, &rec->onTick, &rec->onLeave};
+  for (uint32_t* slot : slots) *slot = 0xABCD1234u;
+  Deliver(EVT_START);
+  for (uint32_t* slot : slots) EXPECT_EQ(*slot, 0u) << slot - slots[0];
+  EXPECT_EQ(rec->playState, PLAY_RESUME_ROOM);
+  Deliver(EVT_QUIT);  // the image as it is saved
+  for (uint32_t* slot : slots) EXPECT_EQ(*slot, 0u) << slot - slots[0];
+}
+
 TEST_F(ScreenManager, ForeignRecordIsClearedWhole) {
   std::memset(rec, 0x5A, sizeof *rec);  // marks 0x5A, 0x5A: not ours
   Deliver(EVT_START);
