@@ -96,7 +96,7 @@ struct PlatformBackend {
   int (*removeMessages)(bool (*match)(uint16_t kind), int most);  // count removed
   void (*postMessage)(const PlatMessage& message);
   // input state
-  bool (*keyHeld)(uint8_t vk);
+  bool (*keyHeld)(uint8_t vk);               // held now, or pressed since last asked
   void (*lastMessagePos)(int16_t* x, int16_t* y);
   // timer and clock
   uint32_t (*startTimer)(uint32_t periodMs);  // id, 0 when refused

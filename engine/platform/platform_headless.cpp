@@ -20,6 +20,7 @@ struct HeadlessState {
   size_t nextStep = 0;
   std::deque<PlatMessage> queue;
   bool keys[256] = {};
+  bool pressedSince[256] = {};  // went down since the key was last asked
   int16_t mouseX = 0, mouseY = 0;
   int16_t lastX = 0, lastY = 0;
   uint64_t nowMs = 0;
@@ -53,6 +54,7 @@ void ApplyStep(const HeadlessStep& step) {
   switch (step.verb) {
     case HS_DOWN:
       s.keys[step.key] = true;
+      s.pressedSince[step.key] = true;
       Push(PMSG_KEY_DOWN, step.key);
       break;
     case HS_UP:
@@ -63,6 +65,7 @@ void ApplyStep(const HeadlessStep& step) {
       s.mouseX = step.x;
       s.mouseY = step.y;
       s.keys[VK_LBUTTON] = true;
+      s.pressedSince[VK_LBUTTON] = true;
       Push(PMSG_MOUSE_DOWN);
       break;
     case HS_MOVE:
@@ -189,18 +192,20 @@ void BusyWaitOnStylus() {
   for (size_t i = s.nextStep; i < s.steps.size(); i++) {
     HeadlessVerb v = s.steps[i].verb;
     if (v == HS_TOUCH || v == HS_MOVE || v == HS_LIFT) {
-      uint32_t tick = s.steps[i].tick;
       while (s.nextStep <= i) ApplyStep(s.steps[s.nextStep++]);
-      (void)tick;
       return;
     }
   }
   s.keys[VK_LBUTTON] = false;
+  s.pressedSince[VK_LBUTTON] = false;
 }
 
+// Held now, or pressed since the key was last asked.
 bool HlKeyHeld(uint8_t vk) {
   if (vk == VK_LBUTTON && gState->keys[VK_LBUTTON]) BusyWaitOnStylus();
-  return gState->keys[vk];
+  bool held = gState->keys[vk] || gState->pressedSince[vk];
+  gState->pressedSince[vk] = false;
+  return held;
 }
 
 void HlLastMessagePos(int16_t* x, int16_t* y) {

@@ -22,6 +22,7 @@ struct SdlState {
   int16_t mouseX = 0, mouseY = 0;  // display pixels
   int16_t lastX = 0, lastY = 0;
   bool mouseDown = false;
+  bool pressedSince[256] = {};  // went down since the key was last asked
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
   int scale = 1;
@@ -191,13 +192,17 @@ void Translate(const SDL_Event& ev) {
     case SDL_KEYUP: {
       if (HandleWindowKey(ev.key)) break;
       int vk = VkOfScancode(ev.key.keysym.scancode);
-      if (vk >= 0) Push(ev.type == SDL_KEYDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk < 0) break;
+      if (ev.type == SDL_KEYDOWN) gSdl->pressedSince[vk] = true;
+      Push(ev.type == SDL_KEYDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       int vk = VkOfPad(ev.cbutton.button);
-      if (vk >= 0) Push(ev.type == SDL_CONTROLLERBUTTONDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk < 0) break;
+      if (ev.type == SDL_CONTROLLERBUTTONDOWN) gSdl->pressedSince[vk] = true;
+      Push(ev.type == SDL_CONTROLLERBUTTONDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
@@ -211,6 +216,7 @@ void Translate(const SDL_Event& ev) {
       if (ev.button.button != SDL_BUTTON_LEFT) break;
       SetMouse(ev.button.x, ev.button.y);
       gSdl->mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
+      if (gSdl->mouseDown) gSdl->pressedSince[VK_LBUTTON] = true;
       Push(gSdl->mouseDown ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP);
       break;
     default:
@@ -316,12 +322,8 @@ int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
 
 void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
 
-bool SdlKeyHeld(uint8_t vk) {
-  if (vk == VK_LBUTTON) {
-    SDL_PumpEvents();
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-  }
-  SDL_PumpEvents();
+bool SdlKeyDown(uint8_t vk) {
+  if (vk == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   for (const KeyMap& k : kKeys) {
     if (k.vk == vk && state[k.scancode] != 0) return true;
@@ -337,6 +339,15 @@ bool SdlKeyHeld(uint8_t vk) {
     }
   }
   return false;
+}
+
+// Held now, or pressed since the key was last asked, as the handheld's key
+// state says: a tap between two polls is not lost.
+bool SdlKeyHeld(uint8_t vk) {
+  PumpAll();
+  bool held = SdlKeyDown(vk) || gSdl->pressedSince[vk];
+  gSdl->pressedSince[vk] = false;
+  return held;
 }
 
 void SdlLastMessagePos(int16_t* x, int16_t* y) {

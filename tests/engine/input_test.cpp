@@ -37,6 +37,21 @@ TEST(Buttons, KeyGroupsGiveOneBitEach) {
   }
 }
 
+TEST(Buttons, ATapBetweenTwoPollsIsSeenOnce) {
+  ButtonMask first = 0, second = 0xFFFFFFFF;
+  FakeReset();
+  uint32_t ticks = 0;
+  Fake().onEvent = [&](const Event& e) {
+    if (e.type != EVT_TICK) return;
+    ticks++;
+    if (ticks == 2) first = EvtGetButtons();
+    if (ticks == 3) second = EvtGetButtons();
+  };
+  RunEngine({"2 down 7\n2 up 7\n", 4, 240, 320});
+  EXPECT_EQ(first, BTN_JUMP);
+  EXPECT_EQ(second, 0u);
+}
+
 TEST(Buttons, NoPlatformReadsAsNothingHeld) {
   PlatformRecord* saved = SysEngine()->platform;
   SysEngine()->platform = nullptr;
