@@ -34,8 +34,8 @@ void DrawShowFrame() { GfxPresent(); }
 void DrawClearScreen() {
   const GameRecord* rec = GameRec();
   if (rec == nullptr || GameLink()->screenPixels == nullptr || rec->screenPitch <= 0 || rec->screenRows <= 0) return;
-  size_t words = static_cast<size_t>(rec->screenPitch) * rec->screenRows / 4;
-  std::memset(GameLink()->screenPixels, 0, words * 4);
+  // every byte, also on displays whose size is not a multiple of four
+  std::memset(GameLink()->screenPixels, 0, static_cast<size_t>(rec->screenPitch) * rec->screenRows);
 }
 
 namespace {

@@ -158,10 +158,13 @@ TEST_F(Blitters, FillsAndClearsStayInsideTheSurface) {
 }
 
 TEST_F(Blitters, ClearScreenZeroesTheBorderToo) {
-  Screen(176, 220);
-  DrawClearScreen();
-  std::vector<uint8_t> zero(176 * 220, 0);
-  EXPECT_TRUE(std::equal(zero.begin(), zero.end(), Pixels()));
+  const int sizes[][2] = {{176, 220}, {161, 161}, {163, 165}};
+  for (const auto& size : sizes) {
+    Screen(size[0], size[1]);
+    DrawClearScreen();
+    std::vector<uint8_t> zero(static_cast<size_t>(size[0]) * size[1], 0);
+    EXPECT_TRUE(std::equal(zero.begin(), zero.end(), Pixels())) << size[0] << "x" << size[1];
+  }
 }
 
 TEST_F(Blitters, CopyBlockAdjustsXAndAddressesEachSideByItsPointer) {
@@ -214,6 +217,35 @@ TEST_F(Blitters, CopyBlockIntoTheBorderKeepsWithinBothBlocks) {
   DrawCopyBlock(nullptr, 20, 20, Pixels(), 10, 10);
   DrawCopyBlock(clean, 20, 20, nullptr, 10, 10);
   EXPECT_EQ(screen.bytes, before);
+}
+
+TEST_F(Blitters, ZeroAndNegativeSizesDrawNothing) {
+  // a 4 x 4 image read by every routine, placed inside the frame
+  std::vector<uint8_t> image(16, 9);
+  uint8_t* clean = buffer.data();
+  std::memset(clean, 7, 160 * 160);
+  struct Case {
+    int w, h, step;
+  };
+  const Case cases[] = {{0, 4, 2}, {4, 0, 2}, {-1, 4, 2}, {4, -1, 2}, {-4, -4, 2},
+                        {-32768, 4, 2}, {4, -32768, 2}, {4, 4, 0}, {4, 4, -3}};
+  for (const Case& c : cases) {
+    auto w = static_cast<int16_t>(c.w), h = static_cast<int16_t>(c.h), step = static_cast<int16_t>(c.step);
+    std::vector<uint8_t> before(screen.bytes);
+    std::vector<uint8_t> cleanBefore(buffer.bytes);
+    if (c.step > 0) {
+      for (Kind kind : {OPAQUE, SPRITE, MIRRORED, SILHOUETTE, SILHOUETTE_MIRRORED}) {
+        Blit(kind, image.data(), c.w, c.h, 0, Pixels(), 20, 20);
+      }
+      DrawClearRect(20, 20, Pixels(), w, h);
+      DrawFillBox(&At(20, 20), w, h, 3);
+      DrawCopyBlock(clean, w, h, Pixels(), 20, 20);
+      DrawCopyBlock(Pixels(), w, h, clean, 20, 20);
+    }
+    DrawZoomed(image.data(), w, h, 0, Pixels(), 20, 20, step);
+    EXPECT_EQ(screen.bytes, before) << c.w << "x" << c.h << " step " << c.step;
+    EXPECT_EQ(buffer.bytes, cleanBefore) << c.w << "x" << c.h;
+  }
 }
 
 TEST_F(Blitters, NothingIsDrawnWithoutARecordOrAScreen) {
