@@ -29,7 +29,8 @@ class RenderToolTest : public SoundTest {
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   int Run(const std::string& arguments) {
-    return std::system((std::string(kTool) + " " + arguments + " > " + dir_ + "/log 2>&1").c_str());
+    // in the test's folder: a run that should have been refused writes nothing elsewhere
+    return std::system(("cd " + dir_ + " && " + kTool + " " + arguments + " > " + dir_ + "/log 2>&1").c_str());
   }
   std::string dir_;
 };
@@ -82,7 +83,9 @@ TEST_F(RenderToolTest, APackAndHeaderNumberRenderTheSongInThePack) {
 
 TEST_F(RenderToolTest, WrongArgumentsAreRefused) {
   const char* wrong[] = {"", "--out x.wav --samples 10", "--mod none.mod --samples 10 --out " , "--header 5100 --out x.wav",
-                         "--header 5100 --samples 10 --out x.wav --sfx 40@0", "--mod /nonexistent.mod --samples 1 --out x.wav"};
+                         "--header 5100 --samples 10 --out x.wav --sfx 40@0", "--mod /nonexistent.mod --samples 1 --out x.wav",
+                         "--header 5100 --seconds abc --out x.wav", "--header 5100 --seconds 2x --out x.wav",
+                         "--header 5100 --seconds 1e300 --out x.wav", "--header 5100 --seconds nan --out x.wav"};
   for (const char* arguments : wrong) EXPECT_NE(Run(arguments), 0) << arguments;
 }
 

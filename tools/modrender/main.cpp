@@ -56,6 +56,16 @@ bool Number(const char* text, long low, long high, long* out) {
   return true;
 }
 
+// Seconds of output that fit the --samples range.
+bool Seconds(const char* text, double* out) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (errno != 0 || end == text || *end != 0 || !(value >= 0) || value * double(RENDER_RATE) > 0x7FFFFFFF) return false;
+  *out = value;
+  return true;
+}
+
 // "WHAT@POS" -> what, pos
 bool SplitAt(const std::string& text, std::string* what, long* pos) {
   const size_t at = text.rfind('@');
@@ -95,7 +105,7 @@ bool Parse(int argc, char** argv, Options* o, std::string* error) {
     else if (arg == "--out") o->out = value;
     else if (arg == "--header") ok = Number(value.c_str(), 1, 0xFFF5, &o->header);
     else if (arg == "--samples") ok = Number(value.c_str(), 0, 0x7FFFFFFF, &o->samples);
-    else if (arg == "--seconds") o->seconds = std::strtod(value.c_str(), nullptr), ok = o->seconds >= 0;
+    else if (arg == "--seconds") ok = Seconds(value.c_str(), &o->seconds);
     else if (arg == "--music-volume") ok = Number(value.c_str(), 0, 64, &o->musicVolume);
     else if (arg == "--effect-volume") ok = Number(value.c_str(), 0, 64, &o->effectVolume);
     else if (arg == "--sfx" || arg == "--sfx-wav") ok = AddCue(arg, value, o, error);

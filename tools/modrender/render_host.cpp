@@ -58,9 +58,11 @@ bool RenderHostOpen(RenderHost* host, const std::vector<PackEntry>& resources) {
 
 void RenderHostClose(RenderHost* host) {
   if (host->open) {
+    // the stream stops first: no mix may read the cue samples (on channels 0
+    // to 3 as well, with the music off) or the module as they go
+    ModClose();
     ReleaseEffectChannels();
     gCues.clear();
-    ModClose();
     ModUnload();
     SfxFreeAll();
     SysFree(SysGetGameRecord());

@@ -1,0 +1,149 @@
+// The songs and effects the program ships, as the game loads them: every
+// song of the built-in pack comes in whole over the shared sample bank and
+// plays once through without the mix wrapping; every effect loads.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/data/data.h"
+#include "game/formats/formats.h"
+#include "tests/audio/sound_fixture.h"
+
+namespace {
+
+constexpr int kFirstSong = 5100, kLastSong = 6800, kSongStep = 100;
+constexpr int kRowLimit = 20000;  // a song that has not come round by then never does
+
+// ModMix narrows its sum to a byte at every add, so there is no wider sum to
+// look at. What keeps it from wrapping is the channel divisor: no channel
+// gets above 64 / 6 = 10, so no byte above 6 x ((255 x 10) >> 6) = 234.
+constexpr uint8_t kLoudestMixVolume = SND_VOLUME_MAX / SND_CHANNEL_DIVISOR;
+constexpr int kLoudestByte = SND_CHANNELS * ((255 * kLoudestMixVolume) >> 6);
+
+// Sample i's length as the song's own header names it, in bytes.
+uint32_t HeaderSampleLength(ResourceId header, int i) {
+  const uint8_t* packed = nullptr;
+  uint32_t size = 0;
+  std::vector<uint8_t> plain(MOD_HEADER_BLOCK, 0);
+  if (!ResPackFind(ResBuiltinPack(), header, &packed, &size)) return 0;
+  if (!S404Decrunch(packed, size, plain.data(), uint32_t(plain.size()))) return 0;
+  const uint8_t* words = &plain[20 + 30 * i + 22];
+  return (uint32_t(words[0]) << 8 | words[1]) * 2;
+}
+
+uint32_t BankSize(int i) {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  return ResPackFind(ResBuiltinPack(), ResourceId(MOD_SAMPLE_BASE + i), &data, &size) ? size : 0;
+}
+
+class ShippedSongTest : public SoundTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "one thread and every song played through: too slow under ThreadSanitizer, "
+                    "it runs in the other builds";
+#endif
+    Open();  // the built-in pack, the real loader
+  }
+  ResourceId Header() const { return ResourceId(GetParam()); }
+  // Plays the loaded song once through, from its first row read to the next
+  // read of position 0, row 0, and returns every (position, row) it read.
+  std::set<std::pair<int, int>> PlayThrough();
+};
+
+std::set<std::pair<int, int>> ShippedSongTest::PlayThrough() {
+  std::set<std::pair<int, int>> read;
+  const SoundRecord* s = Rec();
+  std::vector<uint8_t> out;
+  int rows = 0;
+  while (rows < kRowLimit) {
+    // up to and with the sample at which the next tick or row step runs:
+    // the mix volumes after it hold until the next chunk's last sample
+    const uint32_t toTick = s->samplesPerTick > s->tickCounter ? s->samplesPerTick - s->tickCounter : 0;
+    const uint32_t toRow = s->samplesPerRow > s->rowCounter ? s->samplesPerRow - s->rowCounter : 0;
+    const bool rowStep = toRow <= toTick;
+    const std::pair<int, int> at{s->position, s->row};
+    const bool reads = s->patternDelay == 0;
+    out.resize((rowStep ? toRow : toTick) + 1);
+    RenderMix(out.data(), uint32_t(out.size()));
+    for (size_t n = 0; n < out.size(); n++) {
+      if (out[n] > kLoudestByte) {
+        ADD_FAILURE() << "byte " << int(out[n]) << " past " << kLoudestByte << " at position " << at.first << ", row "
+                      << at.second;
+        return read;
+      }
+    }
+    for (int k = 0; k < SND_CHANNELS; k++) {
+      if (s->channels[k].mixVolume > kLoudestMixVolume) {
+        ADD_FAILURE() << "channel " << k << " at mix volume " << int(s->channels[k].mixVolume) << " after position "
+                      << at.first << ", row " << at.second << ": the mix can wrap";
+        return read;
+      }
+    }
+    if (!rowStep || !reads) continue;
+    if (rows > 0 && at == std::make_pair(0, 0)) return read;
+    read.insert(at);
+    rows++;
+  }
+  ADD_FAILURE() << "the song did not come back to its start within " << kRowLimit << " rows";
+  return read;
+}
+
+TEST_P(ShippedSongTest, LoadsWholeAndPlaysThroughWithoutWrapping) {
+  ModLoad(Header());
+  ASSERT_EQ(Rec()->currentModule, Header()) << "no header " << Header() << " in the built-in pack";
+  const SoundLinks* links = ModLinks();
+  ASSERT_NE(links->patternBanks[0], nullptr) << "no pattern data " << Header() + MOD_PATTERN_OFFSET;
+  ASSERT_GT(Rec()->songLength, 0);
+  for (int p = 0; p < Rec()->songLength; p++) {
+    const int pattern = Rec()->positionTable[p];
+    EXPECT_LT(pattern, MOD_BANK_PATTERNS) << "position " << p << ": only bank 0 is loaded";
+    EXPECT_LE(uint32_t(pattern % MOD_BANK_PATTERNS + 1) * MOD_PATTERN_BYTES, links->patternBankSize[0])
+        << "position " << p << ": pattern " << pattern << " lies past the pattern data";
+  }
+  if (HasFailure()) return;
+
+  ModPlay();
+  ASSERT_EQ(Rec()->musicRunning, 1);
+  const std::set<std::pair<int, int>> read = PlayThrough();
+  ASSERT_FALSE(read.empty());
+  std::set<int> used;
+  for (const auto& [position, row] : read) {
+    const int pattern = Rec()->positionTable[position];
+    const uint8_t* cells = links->patternBanks[0] + (pattern * MOD_ROWS + row) * MOD_ROW_BYTES;
+    for (int k = 0; k < MOD_TRACKS; k++) {
+      const int number = (cells[k * 4] & 0xF0) | (cells[k * 4 + 2] >> 4);
+      EXPECT_LE(number, MOD_SAMPLES) << "position " << position << ", row " << row << ", track " << k;
+      if (number >= 1 && number <= MOD_SAMPLES) used.insert(number - 1);
+    }
+  }
+  for (int i : used) {
+    EXPECT_NE(links->sampleData[i], nullptr) << "sample " << i << " is played but resource " << MOD_SAMPLE_BASE + i
+                                             << " did not load";
+    EXPECT_GT(Rec()->samples[i].length, 0) << "sample " << i;
+    // a bank sample shorter than the header says would be cut short
+    EXPECT_LE(HeaderSampleLength(Header(), i), BankSize(i)) << "sample " << i << " is longer than its bank sample";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ShippedSongTest, ::testing::Range(kFirstSong, kLastSong + 1, kSongStep),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+class ShippedEffectsTest : public SoundTest {};
+
+TEST_F(ShippedEffectsTest, EveryEffectLoadsIntoItsSlot) {
+  Open();  // ModInit and SfxLoadAll over the built-in pack
+  for (int id = 0; id < SND_EFFECTS; id++) {
+    const ResourceId number = ResourceId(SND_EFFECT_BASE + id);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(ResPackFind(ResBuiltinPack(), number, &data, &size)) << "no effect " << number << " in the pack";
+    EXPECT_NE(ModLinks()->effects[id], nullptr) << "effect " << id << " (resource " << number << ")";
+    EXPECT_GT(Rec()->effects[id].size, 0) << "effect " << id;
+    EXPECT_EQ(Rec()->effects[id].size, size) << "effect " << id;
+  }
+}
+
+}  // namespace
