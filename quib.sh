@@ -36,7 +36,7 @@ case "${1:-play}" in
     exec build/release/quib "$@"
     ;;
   test)
-    need_packages ancient xmp clang libclang-rt-14-dev
+    need_packages ancient xmp
     configure_build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=address,undefined
     (cd build/asan && ctest --output-on-failure -j "$jobs")
     configure_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=thread
