@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     std::fprintf(help ? stdout : stderr, "%s%s", error.c_str(), help || error.back() == '\n' ? "" : "\n");
     return help ? 0 : 2;
   }
+  if (options.headless && !PlatHeadlessEnds(options)) {
+    std::fprintf(stderr, "quib: a headless run needs --ticks N or a quit in its script\n");
+    return 2;
+  }
   if (!options.dataDir.empty()) PlatSetUserDataDir(options.dataDir);
   const PlatformBackend* backend = options.headless ? PlatHeadlessBackend() : PlatSdlBackend();
   if (!backend->open(options)) return 1;

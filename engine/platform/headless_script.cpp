@@ -96,3 +96,14 @@ bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* ste
                    [](const HeadlessStep& a, const HeadlessStep& b) { return a.tick < b.tick; });
   return true;
 }
+
+bool PlatHeadlessEnds(const PlatOptions& options) {
+  if (options.ticks != 0) return true;
+  std::vector<HeadlessStep> steps;
+  std::string error;
+  if (!HeadlessParseScript(options.script, &steps, &error)) return true;  // the backend reports the error
+  for (const HeadlessStep& step : steps) {
+    if (step.verb == HS_QUIT) return true;
+  }
+  return false;
+}

@@ -92,7 +92,7 @@ const char* PlatUsage() {
          "  --headless        run without a window or audio device, on a virtual clock\n"
          "  --script FILE     headless: input script\n"
          "  --ticks N         headless: close the window after N timer ticks\n"
-         "  --frames DIR      headless: folder for saved frames\n"
+         "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
          "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
          "  --help            this text\n";
 }

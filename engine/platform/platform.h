@@ -181,6 +181,9 @@ struct HeadlessStep {
 // naming the line when the script is wrong.
 bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* steps, std::string* error);
 int HeadlessKeyByName(const std::string& name);  // virtual key, -1 when unknown
+// True when a headless run of these options comes to an end by itself (a tick
+// count, or a quit step in a script that parses).
+bool PlatHeadlessEnds(const PlatOptions& options);
 
 // One running game per user: a lock in the runtime directory, and a socket
 // beside it through which a second start asks the first to raise its window.

@@ -27,6 +27,7 @@ struct HeadlessState {
   uint32_t timerPeriod = 0;   // ms, 0 when no timer runs
   uint64_t nextTimerMs = 0;
   uint32_t tick = 0;          // timer messages delivered
+  uint32_t savedTick = 0;     // last tick whose frame was considered for saving
   uint32_t idle = 0;
   bool closed = false;
   bool windowOpen = false;
@@ -116,10 +117,32 @@ void ApplyStepsUpTo(uint32_t tick) {
   while (s.nextStep < s.steps.size() && s.steps[s.nextStep].tick <= tick) ApplyStep(s.steps[s.nextStep++]);
 }
 
+// The frame bitmap as a tick left it, when that tick was asked for.
+void SaveFrameOfTick(uint32_t tick) {
+  HeadlessState& s = *gState;
+  if (s.frame.empty()) return;
+  for (uint32_t t : s.options.frameTicks) {
+    if (t != tick) continue;
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%05u.png", t);
+    std::string dir = s.options.framesDir.empty() ? std::string(".") : s.options.framesDir;
+    std::string path = dir + name;
+    PlatMakeDirs(dir);
+    if (!PlatSavePng(path.c_str(), s.frame.data(), s.frameWidth, s.frameHeight)) {
+      std::fprintf(stderr, "quib: cannot write %s\n", path.c_str());
+    }
+    return;
+  }
+}
+
 // One period of the virtual clock: the script's input for the coming tick,
 // then its timer message (or the close that ends a run of --ticks ticks).
 void StepClock() {
   HeadlessState& s = *gState;
+  if (s.tick != 0 && s.savedTick != s.tick) {
+    SaveFrameOfTick(s.tick);
+    s.savedTick = s.tick;
+  }
   uint32_t period = s.timerPeriod != 0 ? s.timerPeriod : 40;
   if (s.timerPeriod == 0) s.nextTimerMs = s.nowMs + period;
   AdvanceTo(s.nextTimerMs);
@@ -237,20 +260,7 @@ void HlDestroyFrame() {
   gState->frameHeight = 0;
 }
 
-void HlShowFrame(int, int, int, int) {
-  HeadlessState& s = *gState;
-  if (s.options.framesDir.empty() || s.frame.empty()) return;
-  for (uint32_t t : s.options.frameTicks) {
-    if (t != s.tick) continue;
-    char name[64];
-    std::snprintf(name, sizeof name, "/frame-%05u.png", t);
-    std::string path = s.options.framesDir + name;
-    PlatMakeDirs(s.options.framesDir);
-    if (!PlatSavePng(path.c_str(), s.frame.data(), s.frameWidth, s.frameHeight)) {
-      std::fprintf(stderr, "quib: cannot write %s\n", path.c_str());
-    }
-  }
-}
+void HlShowFrame(int, int, int, int) {}
 
 bool HlOpenAudio(const PlatAudioSpec& spec) {
   std::lock_guard<std::mutex> hold(gState->audioLock);
