@@ -103,7 +103,7 @@ bool PlatHeadlessEnds(const PlatOptions& options) {
   std::string error;
   if (!HeadlessParseScript(options.script, &steps, &error)) return true;  // the backend reports the error
   for (const HeadlessStep& step : steps) {
-    if (step.verb == HS_QUIT) return true;
+    if (step.verb == HS_QUIT || (step.verb == HS_UP && step.key == VK_ESCAPE)) return true;  // Escape quits
   }
   return false;
 }

@@ -89,6 +89,7 @@ const char* PlatUsage() {
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
          "  --fullscreen      start in fullscreen\n"
          "  --data-dir DIR    keep preferences and data files in DIR\n"
+         "  --record FILE     write the input of this session as a headless script\n"
          "  --headless        run without a window or audio device, on a virtual clock\n"
          "  --script FILE     headless: input script\n"
          "  --ticks N         headless: close the window after N timer ticks\n"
@@ -143,6 +144,10 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       if (!need("a tick list")) return false;
       if (!ParseTickList(value, &options->frameTicks)) return Fail(error, "bad --frame-at: ", value);
       i++;
+    } else if (arg == "--record") {
+      if (!need("a file")) return false;
+      options->recordPath = value;
+      i++;
     } else if (arg == "--data-dir") {
       if (!need("a folder")) return false;
       options->dataDir = value;
@@ -178,10 +183,12 @@ std::string PlatInstallDataDir() { return QUIB_INSTALL_DATADIR; }
 
 bool PlatMakeDirs(const std::string& path) { return MakeDirs(path); }
 
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most) {
+int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
+                    void (*tell)(const PlatMessage& message)) {
   int removed = 0;
   for (auto it = queue->begin(); it != queue->end() && removed < most;) {
     if (match(it->kind)) {
+      if (tell != nullptr) tell(*it);
       it = queue->erase(it);
       removed++;
     } else {

@@ -73,6 +73,7 @@ struct PlatOptions {
   std::string framesDir;      // headless: folder for saved frames
   std::vector<uint32_t> frameTicks;  // headless: ticks whose frame is saved as PNG
   std::string dataDir;        // overrides the user's data directory
+  std::string recordPath;     // window: input is written here as a headless script
 };
 
 // Audio output: an 8-bit mono stream fed by whole buffers.
@@ -116,8 +117,10 @@ struct PlatformBackend {
   void (*messageBox)(const char* title, const char* text);
 };
 
-// Removes at most `most` messages that match from a backend's queue; the count.
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most);
+// Removes at most `most` messages that match from a backend's queue, telling
+// `removed` (when given) of each; the count.
+int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
+                    void (*removed)(const PlatMessage& message) = nullptr);
 
 const PlatformBackend* PlatSdlBackend();
 const PlatformBackend* PlatHeadlessBackend();
@@ -128,6 +131,12 @@ const PlatformBackend* Plat();
 
 // Parses the command line; false with a message in error when it is wrong.
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
+
+// Input recording: every input message the window takes (or a poll
+// removes), as a line of a headless script keyed by the timer messages taken.
+bool PlatRecordOpen(const std::string& path);  // false when the file cannot be made
+void PlatRecordMessage(const PlatMessage& message);
+void PlatRecordClose();
 
 // Folders: the user's data directory for the game (created when missing),
 // and the installed data directory.
@@ -182,7 +191,7 @@ struct HeadlessStep {
 bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* steps, std::string* error);
 int HeadlessKeyByName(const std::string& name);  // virtual key, -1 when unknown
 // True when a headless run of these options comes to an end by itself (a tick
-// count, or a quit step in a script that parses).
+// count, or a quit step or a released Escape in a script that parses).
 bool PlatHeadlessEnds(const PlatOptions& options);
 
 // One running game per user: a lock in the runtime directory, and a socket

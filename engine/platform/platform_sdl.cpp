@@ -249,6 +249,9 @@ bool SdlOpen(const PlatOptions& options) {
   gSdl = new SdlState;
   gSdl->options = options;
   gSdl->timerEvent = SDL_RegisterEvents(1);
+  if (!options.recordPath.empty() && !PlatRecordOpen(options.recordPath)) {
+    std::fprintf(stderr, "quib: cannot write %s\n", options.recordPath.c_str());
+  }
   return true;
 }
 
@@ -256,6 +259,7 @@ void SdlClose() {
   for (SDL_GameController* pad : gSdl->pads) {
     if (pad != nullptr) SDL_GameControllerClose(pad);
   }
+  PlatRecordClose();
   delete gSdl;
   gSdl = nullptr;
   SDL_Quit();
@@ -312,12 +316,18 @@ bool SdlWaitMessage(PlatMessage* out) {
   s.queue.pop_front();
   s.lastX = out->x;
   s.lastY = out->y;
+  PlatRecordMessage(*out);
   return true;
+}
+
+// Input messages a poll takes away are input all the same: they are recorded.
+void RecordRemoved(const PlatMessage& message) {
+  if (message.kind != PMSG_TIMER) PlatRecordMessage(message);
 }
 
 int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
   PumpAll();
-  return PlatQueueRemove(&gSdl->queue, match, most);
+  return PlatQueueRemove(&gSdl->queue, match, most, RecordRemoved);
 }
 
 void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
