@@ -54,11 +54,11 @@ void BM_MixSixChannels(benchmark::State& state) {
   int64_t samples = 0, musicActive = 0, checks = 0;
   for (auto _ : state) {
     SoundRecord* s = ModRecord();
-    for (int k = SND_FIRST_EFFECT_CHANNEL; k < SND_CHANNELS; k++) {
-      if (s->channels[k].active == 0) SfxPlay(uint8_t(k - SND_FIRST_EFFECT_CHANNEL));
+    for (int k = MIX_FIRST_EFFECT_CHANNEL; k < MIX_CHANNELS; k++) {
+      if (s->channels[k].active == 0) SfxPlay(uint8_t(k - MIX_FIRST_EFFECT_CHANNEL));
     }
-    for (int k = 0; k < SND_MUSIC_CHANNELS; k++) musicActive += s->channels[k].active;
-    checks += SND_MUSIC_CHANNELS;
+    for (int k = 0; k < MIX_MUSIC_CHANNELS; k++) musicActive += s->channels[k].active;
+    checks += MIX_MUSIC_CHANNELS;
     RenderMix(buffer.data(), uint32_t(buffer.size()));
     benchmark::DoNotOptimize(buffer.data());
     samples += int64_t(buffer.size());

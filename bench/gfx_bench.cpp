@@ -114,8 +114,8 @@ void BM_BusyRoomFrame(benchmark::State& state) {
   for (auto* image : {&tiles, &hero, &enemy, &bar, &small, &big}) {
     for (uint8_t& v : *image) v = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());
   }
-  GameLink()->imageTable[IMAGE_SMALL_FONT] = small.data();
-  GameLink()->imageTable[IMAGE_BIG_FONT] = big.data();
+  GameLink()->imageTable[IMG_SMALL_FONT] = small.data();
+  GameLink()->imageTable[IMG_BIG_FONT] = big.data();
   uint8_t* px = screen.data();
   int frame = 0;
   for (auto _ : state) {

@@ -70,6 +70,14 @@ struct GfxRect {
   int16_t x, y, width, height;
 };
 
+enum : uint32_t {
+  RES_MAX_SIZE = 64000,  // larger resources report size 0
+};
+
+// Audio rate codes (SndOpen) and their output rates.
+enum : uint8_t { SND_RATE_8000 = 0, SND_RATE_11025, SND_RATE_22050, SND_RATE_44100, SND_RATE_CODES };
+constexpr uint32_t SND_RATE_HZ[SND_RATE_CODES] = {8000, 11025, 22050, 44100};
+
 // Mixer routine of an audio stream: fills count bytes of 8-bit output.
 using SndMixer = void (*)(void* data, uint8_t* out, uint32_t count);
 
@@ -90,7 +98,7 @@ void SysFill(void* block, uint16_t count, uint8_t value);
 void SysCopyString(char* dest, const char* text);
 void SysFormatInt(char* dest, int16_t value);  // dest needs 7 bytes
 
-// rate code 0..3: 8000, 11025, 22050, 44100 Hz; wide: 16-bit samples; stereo: two channels
+// rateCode: SND_RATE_*; wide: 16-bit samples; stereo: two channels
 int16_t SndOpen(uint32_t rateCode, uint16_t wide, uint16_t stereo, SndMixer mixer, void* data);  // -1 on failure
 void SndClose(int16_t stream);
 void SndStart(int16_t stream);

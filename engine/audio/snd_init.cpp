@@ -78,7 +78,7 @@ bool SndInit() {
       FreeState(a, EndThread(a, p));
       return false;
     }
-    p->audioStream = SndOpen(2, 0, 0, SndSilentMixer, p);  // 22050 Hz, 8-bit, mono
+    p->audioStream = SndOpen(SND_RATE_22050, 0, 0, SndSilentMixer, p);  // 8-bit mono
     if (p->audioStream != -1) SndStart(p->audioStream);
   }
   return true;

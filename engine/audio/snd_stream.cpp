@@ -10,8 +10,6 @@ namespace {
 
 enum : int16_t { SND_STREAM = 0, SND_NO_STREAM = -1 };
 
-constexpr uint32_t kRates[] = {8000, 11025, 22050, 44100};  // by rate code
-
 AudioState* OpenState(int16_t stream) {
   if (stream != SND_STREAM) return nullptr;
   return SysEngine()->audio;
@@ -21,7 +19,7 @@ void FillFormat(SndFormat* format, uint32_t rateCode, uint32_t wide, uint32_t st
   std::memset(format, 0, sizeof *format);
   format->formatTag = SND_FORMAT_PCM;
   format->channels = stereo != 0 ? 2 : 1;
-  format->sampleRate = rateCode < 4 ? kRates[rateCode] : 0;
+  format->sampleRate = rateCode < SND_RATE_CODES ? SND_RATE_HZ[rateCode] : 0;
   format->bitsPerSample = wide != 0 ? 16 : 8;
   format->blockAlign = static_cast<uint16_t>(format->bitsPerSample / 8 * format->channels);
   format->avgBytesPerSec = format->sampleRate * format->blockAlign;

@@ -23,7 +23,6 @@ struct ResPack {
 ResPack ResBuiltinPack();
 
 enum : uint32_t {
-  RES_MAX_SIZE = 64000,          // larger resources report size 0
   RES_PACK_HEADER_SIZE = 8,
   RES_PACK_ENTRY_SIZE = 12,
 };

@@ -12,32 +12,17 @@
 
 #include <cstdint>
 
-enum : int16_t {
-  FRAME_SIZE = 160,        // the play field is FRAME_SIZE x FRAME_SIZE
-  BUFFER_PITCH = 160,      // row pitch of cleanPixels and savedPixels
-  WIPE_LINES_PER_FRAME = 8,  // line pairs a wipe reveals per frame
-};
+#include "game/formats/formats.h"
+#include "game/record/record.h"
 
-enum : uint8_t {
-  IMAGE_SMALL_FONT = 15,  // ImageTable slots of the fonts
-  IMAGE_BIG_FONT = 16,
+enum : int16_t {
+  WIPE_LINES_PER_FRAME = 8,  // line pairs a wipe reveals per frame
 };
 
 // Palette indices with a fixed role.
 constexpr uint8_t INDEX_CLEAR = 0;     // cleared areas; transparent in sprites and fonts
 constexpr uint8_t INDEX_WHITE = 1;     // silhouettes, small-font ink, shaded outline
 constexpr uint8_t INDEX_OUTLINE = 28;  // kept by silhouettes; the large font's outline
-
-// The wipe stretch of the game record (offset 13932, 12 bytes). The flags
-// are rowWipeActive and columnWipeActive (174, 176); the live source and
-// target pointers are in GameLinks.
-struct WipeState {
-  int16_t wipeStep;        // 13932: next row or column pair, 0..160 in steps of 2
-  uint8_t pad[2];
-  uint32_t wipeSource;     // 13936: a zero slot; live in GameLinks::wipeSource
-  uint32_t wipeTarget;     // 13940: a zero slot; live in GameLinks::wipeTarget
-};
-static_assert(sizeof(WipeState) == 12);
 
 // A pixel block the blitters write to: rows pitch bytes apart, rows rows
 // long, with the play field's (0, 0) at (originX, originY).
@@ -95,3 +80,11 @@ void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y)
 void DrawBigText(const char* text, uint8_t* destination, int16_t x, int16_t y);
 // Outline as index 1, fill as a ramp from colour down the glyph's rows.
 void DrawBigTextShaded(const char* text, uint8_t* destination, int16_t x, int16_t y, uint8_t colour);
+enum : int16_t {
+  FONT_GLYPHS = 43,         // '0'..'Z' in both fonts
+  FONT_SMALL_PITCH = 172,   // small-font image width
+  FONT_BIG_PITCH = 665,     // large-font image width, the sum of the glyph widths
+};
+uint8_t DrawBigGlyphWidth(int glyph);  // columns of large-font glyph 0..42 in the font image; 0 for any other
+// Pixels the pen moves for text in the large font (glyphs share a column, spaces move 13).
+int16_t DrawBigTextWidth(const char* text);

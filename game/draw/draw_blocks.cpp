@@ -3,7 +3,7 @@
 
 #include "engine/api/api.h"
 #include "game/draw/draw.h"
-#include "game/play/play.h"
+#include "game/record/record.h"
 
 DrawBlock DrawFrameBlock(uint8_t* destination) {
   const GameRecord* rec = GameRec();

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "game/draw/draw.h"
-#include "game/play/play.h"
+#include "game/record/record.h"
 
 namespace {
 enum SpriteInk : uint8_t {

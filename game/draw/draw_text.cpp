@@ -1,18 +1,17 @@
 // The two bitmap fonts: the small fixed 4 x 5 cells and the large
 // proportional glyphs, 14 rows high.
 #include "game/draw/draw.h"
-#include "game/play/play.h"
 
 namespace {
 enum : int {
   GLYPH_FIRST = '0',
   GLYPH_LAST = 'Z',
-  GLYPH_COUNT = GLYPH_LAST - GLYPH_FIRST + 1,  // 43
+  GLYPH_COUNT = FONT_GLYPHS,
   SMALL_CELL = 4,        // pixels per small-font cell, the fourth column empty
   SMALL_ROWS = 5,
-  SMALL_PITCH = 172,     // SMALL_CELL * GLYPH_COUNT
+  SMALL_PITCH = FONT_SMALL_PITCH,  // SMALL_CELL * GLYPH_COUNT
   BIG_ROWS = 14,
-  BIG_PITCH = 665,       // the sum of kBigWidths
+  BIG_PITCH = FONT_BIG_PITCH,      // the sum of kBigWidths
   BIG_SPACE = 13,        // pen advance of a large-font space
   SHADE_TALL_SCREEN = 320,  // from this many screen rows the ramp climbs every second row
 };
@@ -40,6 +39,7 @@ constexpr BigGlyphTable MakeBigGlyphTable() {
 }
 constexpr BigGlyphTable kBigGlyphs = MakeBigGlyphTable();
 static_assert(kBigGlyphs.start[GLYPH_COUNT - 1] + kBigWidths[GLYPH_COUNT - 1] == BIG_PITCH);
+static_assert(GLYPH_LAST - GLYPH_FIRST + 1 == GLYPH_COUNT && SMALL_CELL * GLYPH_COUNT == SMALL_PITCH);
 
 // Glyph number of c, -1 for characters the fonts do not have.
 int GlyphOf(char c) {
@@ -80,26 +80,36 @@ void DrawBigGlyph(const uint8_t* font, int glyph, const DrawBlock& frame, int bx
   }
 }
 
+// Pen advance after one character of the large font.
+int BigAdvance(char c) {
+  int glyph = GlyphOf(c);
+  // neighbouring glyphs share a column; '@', of width 0, steps back one
+  return glyph < 0 ? BIG_SPACE : kBigWidths[glyph] - 1;
+}
+
 void DrawBig(const char* text, uint8_t* destination, int16_t x, int16_t y, const BigInk& ink) {
-  const uint8_t* font = FontImage(IMAGE_BIG_FONT);
+  const uint8_t* font = FontImage(IMG_BIG_FONT);
   DrawBlock frame = DrawFrameBlock(destination);
   if (text == nullptr || font == nullptr || frame.pixels == nullptr) return;
   int pen = x;
   for (const char* p = text; *p != 0; p++) {
     int glyph = GlyphOf(*p);
-    if (glyph < 0) {
-      pen += BIG_SPACE;
-      continue;
-    }
-    DrawBigGlyph(font, glyph, frame, frame.originX + pen, frame.originY + y, ink);
-    // neighbouring glyphs share a column; '@', of width 0, steps back one
-    pen += kBigWidths[glyph] - 1;
+    if (glyph >= 0) DrawBigGlyph(font, glyph, frame, frame.originX + pen, frame.originY + y, ink);
+    pen += BigAdvance(*p);
   }
 }
 }  // namespace
 
+uint8_t DrawBigGlyphWidth(int glyph) { return glyph >= 0 && glyph < GLYPH_COUNT ? kBigWidths[glyph] : 0; }
+
+int16_t DrawBigTextWidth(const char* text) {
+  int pen = 0;
+  for (const char* p = text; p != nullptr && *p != 0; p++) pen += BigAdvance(*p);
+  return static_cast<int16_t>(pen);
+}
+
 void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y) {
-  const uint8_t* font = FontImage(IMAGE_SMALL_FONT);
+  const uint8_t* font = FontImage(IMG_SMALL_FONT);
   DrawBlock frame = DrawFrameBlock(destination);
   if (text == nullptr || font == nullptr || frame.pixels == nullptr) return;
   int pen = x;

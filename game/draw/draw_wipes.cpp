@@ -1,6 +1,6 @@
 // The two screen wipes: rows or columns revealed in pairs from opposite edges.
 #include "game/draw/draw.h"
-#include "game/play/play.h"
+#include "game/record/record.h"
 
 namespace {
 // Frame row r of the target from source row r (0 without a source).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/api/api.h"
+#include "game/record/record.h"
 
 // ---------------------------------------------------------------------------
 // Crunched data (S404)
@@ -32,6 +33,27 @@ uint32_t S404UnpackedSize(const void* block, uint32_t blockSize);
 // True when the stream ended exactly as the output was complete, with every
 // word of the bit stream read.
 bool S404Decrunch(const void* block, uint32_t blockSize, void* dest, uint32_t destSize);
+// The same work, telling a complete output with bit-stream words left over
+// (S404_SPARE_WORDS) from a corrupt or incomplete one (S404_BROKEN).
+enum S404Status : uint8_t { S404_EXACT, S404_SPARE_WORDS, S404_BROKEN };
+S404Status S404DecrunchStatus(const void* block, uint32_t blockSize, void* dest, uint32_t destSize);
+
+// ---------------------------------------------------------------------------
+// ProTracker module header (MOD_HEADER_SIZE bytes, big-endian words): where
+// its fields sit.
+
+enum : uint16_t {
+  MOD_HDR_SAMPLES = 20,        // 31 sample records of 30 bytes
+  MOD_HDR_SAMPLE_SIZE = 30,
+  MOD_HDR_SONG_LENGTH = 950,
+  MOD_HDR_POSITIONS = 952,     // MOD_POSITIONS pattern numbers
+  MOD_HDR_TAG = 1080,          // "M.K." and the like
+  MOD_SMP_LENGTH = 22,         // within a sample record: words
+  MOD_SMP_FINETUNE = 24,
+  MOD_SMP_VOLUME = 25,
+  MOD_SMP_LOOP_START = 26,
+  MOD_SMP_LOOP_LENGTH = 28,
+};
 
 // ---------------------------------------------------------------------------
 // Resource catalogue: every asset number, what it holds and in which form.
@@ -53,26 +75,30 @@ enum CatalogueForm : uint8_t {
 // The GameRecord table a resource is loaded into by GameStart.
 enum CatalogueTable : uint8_t {
   CAT_TABLE_NONE = 0,     // loaded by the sound code, or not at all
-  CAT_TABLE_IMAGE,        // ImageTable, 100 slots
-  CAT_TABLE_LEVEL,        // LevelDataTable, 11 slots
+  CAT_TABLE_IMAGE,        // ImageTable, IMG_SLOTS slots
+  CAT_TABLE_LEVEL,        // LevelDataTable, LEVEL_DATA_SLOTS slots
 };
 
 enum : uint16_t {
-  CAT_IMAGE_SLOTS = 100,
-  CAT_LEVEL_SLOTS = 11,
-  CAT_PICTURE_SIDE = 160,      // crunched pictures are 160 x 160
-  CAT_MAX_STORED_SIZE = 64000, // the loader's limit for a stored resource
-  CAT_ROOM_RECORD_SIZE = 130,
-  CAT_ROOM_MAP_SIZE = 832,
-  CAT_MODULE_HEADER_SIZE = 1084,
-  CAT_PATTERN_SIZE = 1024,
-  CAT_MAX_PATTERNS = 60,       // one pattern bank
   CAT_PALM_MESSAGES = 62,
   CAT_PALM_LINES = 14,         // lines per message
   CAT_PALM_LINE_CHARS = 31,    // characters per line, before "$" CR LF
   CAT_PALM_MESSAGE_SIZE = 484, // 8-byte header + 14 lines of 34 bytes
   CAT_PALM_TEXT_SIZE = 30015,  // 62 messages + "//EOF//"
-  CAT_EFFECT_RATE = 8000,      // Hz
+};
+
+// ImageTable slots that game code draws from by name.
+enum : uint8_t {
+  IMG_HUD_TOP = 7,        // 1045, 160 x 20
+  IMG_HUD_BOTTOM = 8,     // 1050, 160 x 10
+  IMG_SMALL_FONT = 15,    // 1085, 172 x 5
+  IMG_BIG_FONT = 16,      // 1090, 665 x 14
+  IMG_KEYS = 46,          // 1310, keys 3..6, 15 x 15 frames
+  IMG_LIGHTS = 48,        // 1330, torch, lamp, level map
+  IMG_WEAPON_FIRST = 50,  // 1350..1390, weapons 49..53
+  IMG_LIFE = 81,          // 1630, 10 x 10
+  IMG_HEALTH_BAR = 82,    // 1640, 50 x 5
+  IMG_MORE_LIVES = 83,    // 1650, 5 x 5
 };
 
 struct CatalogueEntry {

@@ -110,18 +110,18 @@ uint32_t S404UnpackedSize(const void* block, uint32_t blockSize) {
   return ReadBig32(static_cast<const uint8_t*>(block) + 8);
 }
 
-bool S404Decrunch(const void* blockIn, uint32_t blockSize, void* destIn, uint32_t destSize) {
+S404Status S404DecrunchStatus(const void* blockIn, uint32_t blockSize, void* destIn, uint32_t destSize) {
   const uint8_t* block = static_cast<const uint8_t*>(blockIn);
   uint8_t* dest = static_cast<uint8_t*>(destIn);
-  if (block == nullptr || blockSize < S404_HEADER_SIZE) return false;
+  if (block == nullptr || blockSize < S404_HEADER_SIZE) return S404_BROKEN;
   const uint32_t unpacked = ReadBig32(block + 8);
   const uint32_t packed = ReadBig32(block + 12);
-  if (unpacked > destSize || (dest == nullptr && unpacked > 0) || packed < 4) return false;
-  if (packed > blockSize || blockSize - packed < 12 + S404_TRAILER_SIZE) return false;
+  if (unpacked > destSize || (dest == nullptr && unpacked > 0) || packed < 4) return S404_BROKEN;
+  if (packed > blockSize || blockSize - packed < 12 + S404_TRAILER_SIZE) return S404_BROKEN;
   const uint8_t* trailer = block + 12 + packed;
   const int longWidth = ReadBig16(trailer);
   const int firstCount = ReadBig16(trailer + 4);
-  if (longWidth > 16 || firstCount > 15) return false;
+  if (longWidth > 16 || firstCount > 15) return S404_BROKEN;
 
   BitReader r{block, 12 + packed, 0, firstCount};
   if (firstCount > 0) r.bits = uint64_t(ReadBig16(trailer + 2) >> (16 - firstCount)) << (64 - firstCount);
@@ -129,31 +129,35 @@ bool S404Decrunch(const void* blockIn, uint32_t blockSize, void* destIn, uint32_
   uint32_t out = unpacked;
   while (out > 0) {
     uint32_t bit = 0;
-    if (!Take(&r, 1, &bit)) return false;
+    if (!Take(&r, 1, &bit)) return S404_BROKEN;
     if (bit == 0) {
       uint32_t byte = 0;
-      if (!Take(&r, 8, &byte)) return false;
+      if (!Take(&r, 8, &byte)) return S404_BROKEN;
       dest[--out] = uint8_t(byte);
       continue;
     }
     uint32_t run = 0;
     const long length = ReadMatchLength(&r, out, &run);
-    if (length < 0) return false;
+    if (length < 0) return S404_BROKEN;
     if (length == 0) {
-      if (run > out) return false;
+      if (run > out) return S404_BROKEN;
       for (uint32_t i = 0; i < run; i++) {
         uint32_t byte = 0;
-        if (!Take(&r, 8, &byte)) return false;
+        if (!Take(&r, 8, &byte)) return S404_BROKEN;
         dest[--out] = uint8_t(byte);
       }
       continue;
     }
     uint32_t offset = 0;
-    if (!ReadOffset(&r, longWidth, &offset)) return false;
-    if (uint32_t(length) > out || offset >= unpacked - out) return false;
+    if (!ReadOffset(&r, longWidth, &offset)) return S404_BROKEN;
+    if (uint32_t(length) > out || offset >= unpacked - out) return S404_BROKEN;
     CopyMatch(dest, out, uint32_t(length), offset + 1);
     out -= uint32_t(length);
   }
   const uint32_t unread = uint32_t(r.count) + 8 * (r.next - S404_HEADER_SIZE);
-  return unread < 16;
+  return unread < 16 ? S404_EXACT : S404_SPARE_WORDS;
+}
+
+bool S404Decrunch(const void* block, uint32_t blockSize, void* dest, uint32_t destSize) {
+  return S404DecrunchStatus(block, blockSize, dest, destSize) == S404_EXACT;
 }

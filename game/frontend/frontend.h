@@ -10,6 +10,9 @@ enum ScreenId : int16_t {
   SCREEN_GAME = 1,
 };
 
+void GameStart();                // the start event: assets, sound, the game screen
+void GameShutdown();             // the quit event: leaves the screen, frees the assets
+
 void ScreenSwitch(ScreenId id);  // waits for the stylus to lift, leaves, installs, enters
 
 // The game screen's callbacks.

@@ -15,18 +15,21 @@ constexpr LevelInfo kLevels[LEVEL_COUNT] = {
     {"WHACKY MOSAIC", 10, 10, 0, 0, 80, 45, 6600},
 };
 
-// A block that does not decrunch whole leaves zeros rather than a partial level.
+// A block that does not decrunch whole leaves zeros rather than a partial
+// level; a complete output with spare stream words is kept.
 void Unpack(const void* block, void* dest, uint32_t destSize) {
   if (dest == nullptr) return;
-  if (block == nullptr || !S404Decrunch(block, SysBlockSize(block), dest, destSize)) std::memset(dest, 0, destSize);
+  if (block == nullptr || S404DecrunchStatus(block, SysBlockSize(block), dest, destSize) == S404_BROKEN) {
+    std::memset(dest, 0, destSize);
+  }
 }
 
 // The song that played before the program was restarted plays again.
 void ReplaySong(GameRecord* rec) {
-  rec->songIndex = static_cast<int8_t>(rec->songIndex <= 0 ? 7 : rec->songIndex - 1);
+  rec->songIndex = static_cast<int8_t>(rec->songIndex <= 0 ? SONG_CYCLE_LENGTH - 1 : rec->songIndex - 1);
   ModLoad(static_cast<uint16_t>(rec->songCycle[rec->songIndex]));
   ModPlay();
-  rec->songIndex = static_cast<int8_t>(rec->songIndex >= 7 ? 0 : rec->songIndex + 1);
+  rec->songIndex = static_cast<int8_t>(rec->songIndex >= SONG_CYCLE_LENGTH - 1 ? 0 : rec->songIndex + 1);
 }
 
 void ResetLevelValues(GameRecord* rec) {

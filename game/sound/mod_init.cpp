@@ -3,23 +3,19 @@
 
 #include "game/sound/sound.h"
 
-namespace {
-constexpr uint16_t kMixRates[] = {8000, 11025, 22050, 44100};  // by rate code
-}
-
 void ModInit(uint8_t rateCode, uint8_t stereo) {
   SoundRecord* s = ModRecord();
   if (s == nullptr) return;
   {
     SoundGuard hold;
     ModBuildTables(s);
-    s->musicVolume = SND_VOLUME_MAX;
-    s->effectVolume = SND_VOLUME_MAX;
+    s->musicVolume = MIX_VOLUME_MAX;
+    s->effectVolume = MIX_VOLUME_MAX;
     s->musicRunning = 0;
-    s->nextEffectChannel = SND_FIRST_EFFECT_CHANNEL;
-    if (rateCode < 4) s->mixRate = kMixRates[rateCode];
-    s->channelDivisor = SND_CHANNEL_DIVISOR;
-    s->channelCount = SND_CHANNELS;
+    s->nextEffectChannel = MIX_FIRST_EFFECT_CHANNEL;
+    if (rateCode < SND_RATE_CODES) s->mixRate = static_cast<uint16_t>(SND_RATE_HZ[rateCode]);
+    s->channelDivisor = MIX_CHANNEL_DIVISOR;
+    s->channelCount = MIX_CHANNELS;
     s->stereo = stereo;
     std::memset(s->channels, 0, sizeof s->channels);
     std::memset(ModLinks()->channels, 0, sizeof ModLinks()->channels);

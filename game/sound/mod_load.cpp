@@ -8,18 +8,6 @@
 
 namespace {
 
-enum : uint16_t {
-  HDR_SAMPLES = 20,        // 31 sample records of 30 bytes
-  HDR_SAMPLE_SIZE = 30,
-  HDR_SONG_LENGTH = 950,
-  HDR_POSITIONS = 952,
-  SMP_LENGTH = 22,         // within a sample record: words
-  SMP_FINETUNE = 24,
-  SMP_VOLUME = 25,
-  SMP_LOOP_START = 26,
-  SMP_LOOP_LENGTH = 28,
-};
-
 uint16_t WordsAsBytes(const uint8_t* p) {
   const uint32_t bytes = (uint32_t(p[0]) << 8 | p[1]) * 2;
   return static_cast<uint16_t>(bytes > 0xFFFF ? 0xFFFF : bytes);
@@ -37,10 +25,10 @@ struct LoadedModule {
 };
 
 void ReadSequence(const uint8_t* header, LoadedModule* m) {
-  m->songLength = header[HDR_SONG_LENGTH] < MOD_POSITIONS ? header[HDR_SONG_LENGTH] : uint8_t(MOD_POSITIONS);
+  m->songLength = header[MOD_HDR_SONG_LENGTH] < MOD_POSITIONS ? header[MOD_HDR_SONG_LENGTH] : uint8_t(MOD_POSITIONS);
   m->patternCount = 1;
   for (int p = 0; p < m->songLength; p++) {
-    m->positions[p] = header[HDR_POSITIONS + p];
+    m->positions[p] = header[MOD_HDR_POSITIONS + p];
     if (m->positions[p] + 1 > m->patternCount) m->patternCount = static_cast<uint8_t>(m->positions[p] + 1);
   }
 }
@@ -75,14 +63,14 @@ void CutToResource(ModSample* sample, uint16_t size) {
 
 void ReadSamples(const uint8_t* header, LoadedModule* m) {
   for (int i = 0; i < MOD_SAMPLES; i++) {
-    const uint8_t* record = header + HDR_SAMPLES + HDR_SAMPLE_SIZE * i;
+    const uint8_t* record = header + MOD_HDR_SAMPLES + MOD_HDR_SAMPLE_SIZE * i;
     ModSample& sample = m->samples[i];
     sample.data = 0;
-    sample.length = WordsAsBytes(record + SMP_LENGTH);
-    sample.finetune = record[SMP_FINETUNE] & 15;
-    sample.volume = record[SMP_VOLUME];
-    sample.loopStart = WordsAsBytes(record + SMP_LOOP_START);
-    sample.loopLength = WordsAsBytes(record + SMP_LOOP_LENGTH);
+    sample.length = WordsAsBytes(record + MOD_SMP_LENGTH);
+    sample.finetune = record[MOD_SMP_FINETUNE] & 15;
+    sample.volume = record[MOD_SMP_VOLUME];
+    sample.loopStart = WordsAsBytes(record + MOD_SMP_LOOP_START);
+    sample.loopLength = WordsAsBytes(record + MOD_SMP_LOOP_LENGTH);
     m->sampleData[i] = nullptr;
     if (sample.length == 0) continue;
     const ResourceId id = static_cast<ResourceId>(MOD_SAMPLE_BASE + i);
@@ -110,7 +98,7 @@ void Install(SoundRecord* s, uint16_t header, const LoadedModule& m) {
 }
 
 void StopLocked(SoundRecord* s) {
-  for (int k = 0; k < SND_MUSIC_CHANNELS; k++) s->channels[k].active = 0;
+  for (int k = 0; k < MIX_MUSIC_CHANNELS; k++) s->channels[k].active = 0;
   s->musicRunning = 0;
 }
 
@@ -181,7 +169,7 @@ void ModUnload() {
       links->sampleData[i] = nullptr;
     }
     // the music channels keep their sample record, not its data
-    for (int k = 0; k < SND_MUSIC_CHANNELS; k++) {
+    for (int k = 0; k < MIX_MUSIC_CHANNELS; k++) {
       ChannelLinks& link = links->channels[k];
       link.start = link.end = link.loop = nullptr;
     }

@@ -47,7 +47,7 @@ void ModMix(void* data, uint8_t* out, uint32_t count) {
       }
     }
     uint8_t sum = 0;
-    for (int k = 0; k < SND_CHANNELS; k++) sum = static_cast<uint8_t>(sum + MixChannelByte(s, s->channels[k], links[k]));
+    for (int k = 0; k < MIX_CHANNELS; k++) sum = static_cast<uint8_t>(sum + MixChannelByte(s, s->channels[k], links[k]));
     out[n] = sum;
     if (s->musicRunning == 1) {
       s->tickCounter++;

@@ -176,7 +176,7 @@ bool Command(SoundRecord* s, int k, const Cell& cell, CellPlay* play) {
       s->row = 0;
       return false;
     case CMD_SET_VOLUME:
-      c.noteVolume = static_cast<int8_t>(x > SND_VOLUME_MAX ? uint8_t(SND_VOLUME_MAX) : x);
+      c.noteVolume = static_cast<int8_t>(x > MIX_VOLUME_MAX ? uint8_t(MIX_VOLUME_MAX) : x);
       ModSetMixVolume(s, k);
       play->newSample = false;
       break;
@@ -210,7 +210,7 @@ void FineVolume(SoundRecord* s, int k) {
   MixChannel& c = s->channels[k];
   int volume = c.noteVolume;
   if (effect == FX_FINE_VOLUME_UP) {
-    volume = volume + param > SND_VOLUME_MAX ? SND_VOLUME_MAX : volume + param;
+    volume = volume + param > MIX_VOLUME_MAX ? MIX_VOLUME_MAX : volume + param;
   } else {
     volume = volume - param < 0 ? 0 : volume - param;
   }
@@ -258,7 +258,7 @@ bool PlayTrack(SoundRecord* s, int k, const uint8_t* bytes) {
   StartNote(s, k, cell, play);
   if (play.newSample) {
     const ModSample* sample = ModLinks()->channels[k].sample;
-    s->channels[k].noteVolume = static_cast<int8_t>(sample != nullptr ? sample->volume : uint8_t(SND_VOLUME_MAX));
+    s->channels[k].noteVolume = static_cast<int8_t>(sample != nullptr ? sample->volume : uint8_t(MIX_VOLUME_MAX));
     ModSetMixVolume(s, k);
   }
   return true;

@@ -65,7 +65,7 @@ void BuildPeriodTable(SoundRecord* s) {
 void ModBuildTables(SoundRecord* s) {
   BuildPeriodTable(s);
   for (int i = 0; i < MOD_VIBRATO_STEPS; i++) s->vibratoTable[i] = kVibratoSine[i];
-  for (int v = 0; v <= SND_VOLUME_MAX; v++) {
+  for (int v = 0; v <= MIX_VOLUME_MAX; v++) {
     for (int sample = 0; sample < 256; sample++) s->volumeTable[v][sample] = static_cast<uint8_t>((sample * v) >> 6);
   }
 }

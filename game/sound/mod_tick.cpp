@@ -83,9 +83,8 @@ void Tremolo(SoundRecord* s, int k) {
   }
   c.noteVolume = static_cast<int8_t>(volume);
   const ModSample* sample = ModLinks()->channels[k].sample;
-  const int32_t sampleVolume = sample != nullptr ? sample->volume : uint8_t(SND_VOLUME_MAX);
-  const int32_t divisor = s->channelDivisor != 0 ? s->channelDivisor : 1;
-  c.mixVolume = ModMixVolumeOf(int32_t(c.noteVolume) * sampleVolume * s->musicVolume / 4096 / divisor);
+  const int32_t sampleVolume = sample != nullptr ? sample->volume : uint8_t(MIX_VOLUME_MAX);
+  c.mixVolume = ModDividedVolume(s, int32_t(c.noteVolume) * sampleVolume * s->musicVolume / 4096);
   AdvanceWave(&t.tremPosition[k], &t.tremSign[k], t.tremSpeed[k]);
 }
 
@@ -95,7 +94,7 @@ void VolumeSlide(SoundRecord* s, int k) {
   const int down = s->tracks.param[k] & 15;
   int volume = c.noteVolume;
   if (up != 0) {
-    volume = volume + up > SND_VOLUME_MAX ? SND_VOLUME_MAX : volume + up;
+    volume = volume + up > MIX_VOLUME_MAX ? MIX_VOLUME_MAX : volume + up;
   } else if (down != 0) {
     volume = volume - down < 0 ? 0 : volume - down;
   }
@@ -126,9 +125,8 @@ void NoteDelay(SoundRecord* s, int k) {
   ModStartChannel(s, k, sample, 0);
   ModSetPitch(s, k, t.delayPeriod[k]);
   MixChannel& c = s->channels[k];
-  c.noteVolume = SND_VOLUME_MAX;
-  const int32_t divisor = s->channelDivisor != 0 ? s->channelDivisor : 1;
-  c.mixVolume = ModMixVolumeOf(s->musicVolume / divisor);
+  c.noteVolume = MIX_VOLUME_MAX;
+  c.mixVolume = ModDividedVolume(s, s->musicVolume);
 }
 
 void TickTrack(SoundRecord* s, int k) {

@@ -15,8 +15,7 @@ void StartEffect(SoundRecord* s, int channel, const uint8_t* data, uint16_t leng
   c.position = 0;
   c.frequency = rate;
   c.step = s->mixRate != 0 ? uint32_t(rate) * 4096 / s->mixRate : 0;
-  const int32_t divisor = s->channelDivisor != 0 ? s->channelDivisor : 1;
-  c.mixVolume = ModMixVolumeOf(int32_t(s->effectVolume) * volume / SND_VOLUME_MAX / divisor);
+  c.mixVolume = ModDividedVolume(s, int32_t(s->effectVolume) * volume / MIX_VOLUME_MAX);
   c.active = 1;
 }
 
@@ -34,27 +33,27 @@ void SfxPlaySample(const uint8_t* data, uint16_t length, uint16_t rate, uint8_t 
   if (data == nullptr) length = 0;
   SoundGuard hold;
   const int i = s->nextEffectChannel;
-  if (i < 0 || i >= SND_CHANNELS) return;
+  if (i < 0 || i >= MIX_CHANNELS) return;
   StartEffect(s, i, data, length, rate, volume);
-  if (s->musicRunning == 0 && s->musicVolume == 0 && i >= SND_FIRST_EFFECT_CHANNEL) {
+  if (s->musicRunning == 0 && s->musicVolume == 0 && i >= MIX_FIRST_EFFECT_CHANNEL) {
     StartEffect(s, i - 4, data, length, rate, volume);
     StartEffect(s, i - 2, data, length, rate, volume);
   }
-  s->nextEffectChannel = static_cast<int8_t>(i + 1 >= SND_CHANNELS ? SND_FIRST_EFFECT_CHANNEL : i + 1);
+  s->nextEffectChannel = static_cast<int8_t>(i + 1 >= MIX_CHANNELS ? MIX_FIRST_EFFECT_CHANNEL : i + 1);
 }
 
 void SfxPlay(uint8_t id) {
   SoundRecord* s = ModRecord();
-  if (s == nullptr || id >= SND_EFFECTS) return;
-  SfxPlaySample(ModLinks()->effects[id], s->effects[id].size, SND_EFFECT_RATE, SND_VOLUME_MAX);
+  if (s == nullptr || id >= SFX_COUNT) return;
+  SfxPlaySample(ModLinks()->effects[id], s->effects[id].size, SFX_RATE, MIX_VOLUME_MAX);
 }
 
 void SfxLoadAll() {
   SoundRecord* s = ModRecord();
   if (s == nullptr) return;
   SoundLinks* links = ModLinks();
-  for (int id = 0; id < SND_EFFECTS; id++) {
-    const ResourceId number = static_cast<ResourceId>(SND_EFFECT_BASE + id);
+  for (int id = 0; id < SFX_COUNT; id++) {
+    const ResourceId number = static_cast<ResourceId>(SFX_RESOURCE_BASE + id);
     links->effects[id] = static_cast<uint8_t*>(ResLoad(number));
     s->effects[id].data = 0;
     s->effects[id].size = links->effects[id] != nullptr ? ResGetSize(number) : 0;
@@ -66,13 +65,13 @@ void SfxFreeAll() {
   SoundRecord* s = ModRecord();
   if (s == nullptr) return;
   SoundLinks* links = ModLinks();
-  uint8_t* blocks[SND_EFFECTS] = {};
+  uint8_t* blocks[SFX_COUNT] = {};
   {
     // no channel may go on reading a block about to be returned
     SoundGuard hold;
-    for (int id = 0; id < SND_EFFECTS; id++) {
+    for (int id = 0; id < SFX_COUNT; id++) {
       blocks[id] = links->effects[id];
-      for (int k = 0; k < SND_CHANNELS; k++) {
+      for (int k = 0; k < MIX_CHANNELS; k++) {
         ChannelLinks& link = links->channels[k];
         if (!PointsInto(link.start, blocks[id], s->effects[id].size)) continue;
         s->channels[k].active = 0;

@@ -2,7 +2,6 @@
 // the pitch and volume arithmetic every channel change goes through.
 #include <mutex>
 
-#include "game/play/play.h"
 #include "game/sound/sound.h"
 
 namespace {
@@ -22,10 +21,15 @@ SoundLinks* ModLinks() { return &gLinks; }
 SoundGuard::SoundGuard() { gSoundLock.lock(); }
 SoundGuard::~SoundGuard() { gSoundLock.unlock(); }
 
-uint8_t ModMixVolumeOf(int32_t volume) {
+uint8_t ModHeldVolume(int32_t volume) {
   if (volume < 0) return 0;
-  if (volume > SND_VOLUME_MAX) return SND_VOLUME_MAX;
+  if (volume > MIX_VOLUME_MAX) return MIX_VOLUME_MAX;
   return static_cast<uint8_t>(volume);
+}
+
+uint8_t ModDividedVolume(const SoundRecord* s, int32_t volume) {
+  const int32_t divisor = s->channelDivisor != 0 ? s->channelDivisor : 1;
+  return ModHeldVolume(volume / divisor);
 }
 
 void ModSetPitch(SoundRecord* s, int channel, uint16_t period) {
@@ -38,8 +42,7 @@ void ModSetPitch(SoundRecord* s, int channel, uint16_t period) {
 
 void ModSetMixVolume(SoundRecord* s, int channel) {
   MixChannel& c = s->channels[channel];
-  const int32_t divisor = s->channelDivisor != 0 ? s->channelDivisor : 1;
-  c.mixVolume = ModMixVolumeOf(int32_t(c.noteVolume) * s->musicVolume / SND_VOLUME_MAX / divisor);
+  c.mixVolume = ModDividedVolume(s, int32_t(c.noteVolume) * s->musicVolume / MIX_VOLUME_MAX);
 }
 
 void ModStartChannel(SoundRecord* s, int channel, int sample, uint16_t offset) {

@@ -18,8 +18,8 @@ constexpr int kRowLimit = 20000;  // a song that has not come round by then neve
 // ModMix narrows its sum to a byte at every add, so there is no wider sum to
 // look at. What keeps it from wrapping is the channel divisor: no channel
 // gets above 64 / 6 = 10, so no byte above 6 x ((255 x 10) >> 6) = 234.
-constexpr uint8_t kLoudestMixVolume = SND_VOLUME_MAX / SND_CHANNEL_DIVISOR;
-constexpr int kLoudestByte = SND_CHANNELS * ((255 * kLoudestMixVolume) >> 6);
+constexpr uint8_t kLoudestMixVolume = MIX_VOLUME_MAX / MIX_CHANNEL_DIVISOR;
+constexpr int kLoudestByte = MIX_CHANNELS * ((255 * kLoudestMixVolume) >> 6);
 
 // Sample i's length as the song's own header names it, in bytes.
 uint32_t HeaderSampleLength(ResourceId header, int i) {
@@ -75,7 +75,7 @@ std::set<std::pair<int, int>> ShippedSongTest::PlayThrough() {
         return read;
       }
     }
-    for (int k = 0; k < SND_CHANNELS; k++) {
+    for (int k = 0; k < MIX_CHANNELS; k++) {
       if (s->channels[k].mixVolume > kLoudestMixVolume) {
         ADD_FAILURE() << "channel " << k << " at mix volume " << int(s->channels[k].mixVolume) << " after position "
                       << at.first << ", row " << at.second << ": the mix can wrap";
@@ -135,8 +135,8 @@ class ShippedEffectsTest : public SoundTest {};
 
 TEST_F(ShippedEffectsTest, EveryEffectLoadsIntoItsSlot) {
   Open();  // ModInit and SfxLoadAll over the built-in pack
-  for (int id = 0; id < SND_EFFECTS; id++) {
-    const ResourceId number = ResourceId(SND_EFFECT_BASE + id);
+  for (int id = 0; id < SFX_COUNT; id++) {
+    const ResourceId number = ResourceId(SFX_RESOURCE_BASE + id);
     const uint8_t* data = nullptr;
     uint32_t size = 0;
     EXPECT_TRUE(ResPackFind(ResBuiltinPack(), number, &data, &size)) << "no effect " << number << " in the pack";

@@ -5,13 +5,10 @@
 namespace {
 constexpr int kSmallPitch = 172;
 constexpr int kBigPitch = 665;
-constexpr uint8_t kBigWidths[43] = {18, 13, 18, 18, 19, 17, 18, 16, 17, 19, 8,  8,  7,  9,  7,
-                                    9,  0,  17, 17, 14, 17, 15, 14, 17, 17, 12, 14, 17, 15, 26,
-                                    20, 17, 16, 18, 16, 16, 15, 15, 16, 28, 20, 19, 16};
 
 int BigStart(int glyph) {
   int start = 0;
-  for (int g = 0; g < glyph; g++) start += kBigWidths[g];
+  for (int g = 0; g < glyph; g++) start += DrawBigGlyphWidth(g);
   return start;
 }
 
@@ -31,15 +28,15 @@ class Fonts : public DrawRig {
     big.assign(kBigPitch * 14, 0);
     for (int g = 0; g < 43; g++) {
       for (int r = 0; r < 14; r++) {
-        for (int c = 0; c < kBigWidths[g]; c++) {
+        for (int c = 0; c < DrawBigGlyphWidth(g); c++) {
           uint8_t v = (r == 0 || c == 0) ? 28 : static_cast<uint8_t>(60 + g);
           if (r == 13 && c == 1) v = 0;
           big[r * kBigPitch + BigStart(g) + c] = v;
         }
       }
     }
-    GameLink()->imageTable[IMAGE_SMALL_FONT] = small.data();
-    GameLink()->imageTable[IMAGE_BIG_FONT] = big.data();
+    GameLink()->imageTable[IMG_SMALL_FONT] = small.data();
+    GameLink()->imageTable[IMG_BIG_FONT] = big.data();
   }
   std::vector<uint8_t> small;
   std::vector<uint8_t> big;
@@ -144,8 +141,8 @@ TEST_F(Fonts, TextOffTheSurfaceIsClippedAndMissingFontsDrawNothing) {
   EXPECT_TRUE(screen.GuardsIntact());
   Screen(240, 320);
   std::vector<uint8_t> before(screen.bytes);
-  GameLink()->imageTable[IMAGE_SMALL_FONT] = nullptr;
-  GameLink()->imageTable[IMAGE_BIG_FONT] = nullptr;
+  GameLink()->imageTable[IMG_SMALL_FONT] = nullptr;
+  GameLink()->imageTable[IMG_BIG_FONT] = nullptr;
   DrawSmallText("ABC", Pixels(), 0, 0);
   DrawBigText("ABC", Pixels(), 0, 0);
   DrawBigTextShaded("ABC", Pixels(), 0, 0, 3);

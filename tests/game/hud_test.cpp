@@ -8,8 +8,6 @@ constexpr uint8_t kLight = 120;   // light image rows: kLight + row
 constexpr uint8_t kWeapon = 60;   // weapon 49 + k: all kWeapon + k
 constexpr uint8_t kInk = 1;       // small-font ink
 
-const int kBigWidths[43] = {18, 13, 18, 18, 19, 17, 18, 16, 17, 19, 8,  8,  7,  9,  7,  9,  0,  17, 17, 14, 17, 15,
-                            14, 17, 17, 12, 14, 17, 15, 26, 20, 17, 16, 18, 16, 16, 15, 15, 16, 28, 20, 19, 16};
 
 class Hud : public GameFixture {
  protected:
@@ -24,8 +22,8 @@ class Hud : public GameFixture {
     for (int k = 0; k < 4; k++) keys[size_t(k) * 15 * 15 + 15 * 7 + 7] = uint8_t(100 + k);  // a dot per key
     Provide(1310, keys);
     std::vector<uint8_t> big(665 * 14, 0);
-    for (int g = 0, x = 0; g < 43; x += kBigWidths[g], g++) {
-      if (kBigWidths[g] > 0) big[size_t(x)] = uint8_t(kGlyph + g);
+    for (int g = 0, x = 0; g < 43; x += DrawBigGlyphWidth(g), g++) {
+      if (DrawBigGlyphWidth(g) > 0) big[size_t(x)] = uint8_t(kGlyph + g);
     }
     Provide(1090, big);
     std::vector<uint8_t> small(172 * 5, 0);

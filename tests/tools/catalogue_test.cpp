@@ -146,7 +146,7 @@ TEST(Catalogue, ProjectAssetsBuildAndReportWhatIsMissing) {
     if (entry->size != 0) {
       EXPECT_EQ(plain.size(), entry->size) << resource.id;
     } else {
-      EXPECT_EQ(plain.size() % CAT_PATTERN_SIZE, 0u) << resource.id;
+      EXPECT_EQ(plain.size() % MOD_PATTERN_BYTES, 0u) << resource.id;
     }
   }
   std::string missing;

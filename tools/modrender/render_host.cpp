@@ -19,7 +19,7 @@ void ReleaseEffectChannels() {
   SoundRecord* s = ModRecord();
   if (s == nullptr) return;
   SoundGuard hold;
-  for (int k = SND_FIRST_EFFECT_CHANNEL; k < SND_CHANNELS; k++) {
+  for (int k = MIX_FIRST_EFFECT_CHANNEL; k < MIX_CHANNELS; k++) {
     s->channels[k].active = 0;
     ChannelLinks& link = ModLinks()->channels[k];
     link.start = link.end = link.loop = nullptr;
@@ -51,7 +51,7 @@ bool RenderHostOpen(RenderHost* host, const std::vector<PackEntry>& resources) {
   ResSetInstallDir(host->scratch.c_str());
   PlatSetUserDataDir(host->scratch);
   host->open = true;
-  ModInit(2, 0);
+  ModInit(SND_RATE_22050, 0);
   SfxLoadAll();
   return true;
 }
@@ -105,7 +105,7 @@ std::vector<uint8_t> RenderSong(ResourceId header, uint32_t count, std::vector<R
     if (cue.effect >= 0) {
       SfxPlay(uint8_t(cue.effect));
     } else {
-      SfxPlaySample(cue.sample.data(), uint16_t(std::min<size_t>(cue.sample.size(), 0xFFFF)), cue.rate, SND_VOLUME_MAX);
+      SfxPlaySample(cue.sample.data(), uint16_t(std::min<size_t>(cue.sample.size(), 0xFFFF)), cue.rate, MIX_VOLUME_MAX);
     }
   }
   RenderMix(out.data() + done, count - done);

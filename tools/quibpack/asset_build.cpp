@@ -192,7 +192,7 @@ void BuildSounds(Builder* b, const char* folder, uint8_t form, const char* kind)
       Fail(b, source.id, error);
       continue;
     }
-    if (form == CAT_EFFECT && sound.rate != CAT_EFFECT_RATE) {
+    if (form == CAT_EFFECT && sound.rate != SFX_RATE) {
       Fail(b, source.id, source.path + ": " + std::to_string(sound.rate) + " Hz, expected 8000 Hz");
       continue;
     }
@@ -336,7 +336,7 @@ bool AssetBuild(const std::string& assetsDir, BuildReport* report) {
   BuildLevels(&b);
   RunCrunchJobs(&b);
   for (auto& [id, bytes] : b.stored) {
-    if (bytes.size() > CAT_MAX_STORED_SIZE) {
+    if (bytes.size() > RES_MAX_SIZE) {
       Fail(&b, id, b.sourceOf[id] + ": resource " + Number(id) + " is " + std::to_string(bytes.size()) +
                        " bytes stored, the loader takes at most 64000");
       continue;

@@ -4,11 +4,11 @@
 
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
-#include "game/play/play.h"
+#include "game/record/record.h"
 #include "game/sound/sound.h"
 
 namespace {
-constexpr int16_t kSongCycle[8] = {5500, 5100, 5200, 5600, 5700, 5800, 5300, 5400};
+constexpr int16_t kSongCycle[SONG_CYCLE_LENGTH] = {5500, 5100, 5200, 5600, 5700, 5800, 5300, 5400};
 constexpr ResourceId kPalette = 1000;
 constexpr uint16_t kPaletteSize = 768;
 constexpr int8_t kFullVolume = 64;
@@ -57,8 +57,8 @@ Surface* CreateCleared(int16_t width, int16_t height, uint8_t** pixels, int16_t*
 }
 
 void CreateImages(GameRecord* rec, GameLinks* links) {
-  links->cleanBuffer = CreateCleared(160, 160, &links->cleanPixels, &rec->cleanWidth, &rec->cleanHeight);
-  links->savedFrame = CreateCleared(160, 160, &links->savedPixels, &rec->savedWidth, &rec->savedHeight);
+  links->cleanBuffer = CreateCleared(FRAME_SIZE, FRAME_SIZE, &links->cleanPixels, &rec->cleanWidth, &rec->cleanHeight);
+  links->savedFrame = CreateCleared(FRAME_SIZE, FRAME_SIZE, &links->savedPixels, &rec->savedWidth, &rec->savedHeight);
   links->roomStore = CreateCleared(LEVEL_MAX_ROOMS, ROOM_MAP_SIZE, &links->roomStorePixels, &rec->roomStoreWidth,
                                    &rec->roomStoreHeight);
   GfxSetTarget(links->gameScreen);
@@ -109,7 +109,7 @@ void LoadAssets(GameLinks* links) {
 bool ScreenFits(const GameRecord* rec) { return rec->screenPitch >= FRAME_SIZE && rec->screenRows >= FRAME_SIZE; }
 
 void StartSound(GameRecord* rec) {
-  ModInit(2, 0);
+  ModInit(SND_RATE_22050, 0);
   SfxLoadAll();
   if (rec->recordReady != 0) {
     ModSetVolume(rec->savedMusicVolume);
@@ -120,7 +120,7 @@ void StartSound(GameRecord* rec) {
     SfxSetVolume(kFullVolume);
     rec->songIndex = 0;
   }
-  if (rec->songIndex < 0 || rec->songIndex > 7) rec->songIndex = 0;
+  if (rec->songIndex < 0 || rec->songIndex >= SONG_CYCLE_LENGTH) rec->songIndex = 0;
 }
 }  // namespace
 
