@@ -3,6 +3,7 @@
 #   ./quib.sh play [game options]   build a release and start the game
 #   ./quib.sh test                  build and run every test (ASan+UBSan, then TSan for audio)
 #   ./quib.sh bench                 build and run the benchmarks
+#   ./quib.sh package               build the Debian package (build/package/quib_*.deb)
 # Missing Debian packages are installed with apt-get (through sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -28,6 +29,18 @@ configure_build() {  # dir, cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
+# A release for /usr with Debian's hardening flags, packed by CPack.
+build_package() {
+  need_packages dpkg-dev
+  local flags=(-DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
+  if command -v dpkg-buildflags >/dev/null; then
+    flags+=("-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+            "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
+  fi
+  configure_build build/package "${flags[@]}"
+  (cd build/package && rm -f quib_*.deb && cpack -G DEB >/dev/null && ls "$PWD"/quib_*.deb)
+}
+
 case "${1:-play}" in
   play)
     shift || true
@@ -41,6 +54,12 @@ case "${1:-play}" in
     (cd build/asan && ctest --output-on-failure -j "$jobs")
     configure_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=thread
     (cd build/tsan && ctest --output-on-failure -j "$jobs" -L audio)
+    need_packages dpkg-dev lintian desktop-file-utils appstream
+    build_package >/dev/null
+    tests/package/check_package.sh build/package
+    ;;
+  package)
+    build_package
     ;;
   bench)
     need_packages libbenchmark-dev ancient xmp
@@ -48,7 +67,7 @@ case "${1:-play}" in
     exec build/bench/bench/bench
     ;;
   *)
-    sed -n 2,6p "$0"
+    sed -n 2,7p "$0"
     exit 2
     ;;
 esac

@@ -65,7 +65,8 @@ void PrefLoad() {
     return;
   }
   // a short file fills only its own bytes; the rest keeps what the game put there
-  (void)std::fread(block, 1, size, file);
+  const size_t got = std::fread(block, 1, size, file);
+  (void)got;
   std::fclose(file);
 }
 

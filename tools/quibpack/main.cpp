@@ -5,6 +5,7 @@
 //   quibpack list PACK                number, form, stored and unpacked size
 //   quibpack extract PACK NUMBER OUT  one resource as stored
 //   quibpack embed PACK OUT.cpp       C++ source defining ResBuiltinPack()
+//   quibpack icon PACK SIZE OUT.png   the desktop icon drawn from the pack
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,8 @@ int Usage() {
                "       quibpack build ASSETS_DIR OUT_PACK [--quiet]\n"
                "       quibpack list PACK\n"
                "       quibpack extract PACK NUMBER OUT\n"
-               "       quibpack embed PACK OUT_CPP\n");
+               "       quibpack embed PACK OUT_CPP\n"
+               "       quibpack icon PACK SIZE OUT_PNG\n");
   return 2;
 }
 
@@ -112,6 +114,17 @@ int Embed(const char* path, const char* out) {
   return 0;
 }
 
+int Icon(const char* path, const char* sizeText, const char* out) {
+  char* end = nullptr;
+  const long size = std::strtol(sizeText, &end, 10);
+  if (end == sizeText || *end != 0 || size <= 0 || size > 1024) return Complain(std::string("bad size: ") + sizeText);
+  std::vector<uint8_t> bytes;
+  if (!FileRead(path, &bytes)) return Complain(std::string(path) + ": cannot be read");
+  std::string error;
+  if (!IconWrite(bytes, int(size), out, &error)) return Complain(std::string(path) + ": " + error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,5 +138,6 @@ int main(int argc, char** argv) {
   if (command == "list" && argc == 3) return List(argv[2]);
   if (command == "extract" && argc == 5) return Extract(argv[2], argv[3], argv[4]);
   if (command == "embed" && argc == 4) return Embed(argv[2], argv[3]);
+  if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
   return Usage();
 }

@@ -110,3 +110,10 @@ bool AssetBuild(const std::string& assetsDir, BuildReport* report);
 
 // Where a resource's source lives below assets/, e.g. "images/1045-*.png".
 std::string AssetSourcePattern(ResourceId id);
+
+// ---------------------------------------------------------------------------
+// Desktop icon
+
+// The hero's standing frame from a pack as a size x size RGBA PNG (size a
+// multiple of 16); false with a message when the pack lacks what it needs.
+bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);

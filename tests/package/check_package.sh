@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks the Debian package and the installed game: the desktop entry and the
+# AppStream metadata with their validators, the package with lintian, an
+# install into a scratch prefix that runs from there, and (as root) a real
+# install and purge that leaves no file behind.
+#   tests/package/check_package.sh BUILD_DIR     (a build configured for /usr)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
+deb=$(ls "$build"/quib_*.deb)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quib-package.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "check_package: $*" >&2; exit 1; }
+
+desktop-file-validate "$src/dist/org.quibgame.quib.desktop"
+appstreamcli validate --no-net "$src/dist/org.quibgame.quib.metainfo.xml" >/dev/null
+lintian --fail-on error "$deb"
+
+# the files the package holds
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
+for want in /usr/games/quib /usr/bin/quibpack /usr/share/applications/org.quibgame.quib.desktop \
+    /usr/share/metainfo/org.quibgame.quib.metainfo.xml /usr/share/icons/hicolor/256x256/apps/org.quibgame.quib.png \
+    /usr/share/man/man6/quib.6.gz /usr/share/man/man1/quibpack.1.gz /usr/share/doc/quib/copyright \
+    /usr/share/quib/README; do
+  grep -qx "$want" "$scratch/contents" || fail "the package lacks $want"
+done
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+dpkg-deb -f "$deb" Depends | grep -q libpng || fail "the package does not depend on libpng"
+
+# an install into a scratch prefix runs from there, away from the build
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+mkdir -p "$scratch/run" "$scratch/data"
+(cd "$scratch/run" && "$scratch/prefix/games/quib" --headless --ticks 50 --data-dir "$scratch/data" \
+  --frames "$scratch/run" --frame-at 50) || fail "the installed program did not run"
+[ -s "$scratch/data/Quib-preferences.dat" ] || fail "the installed program wrote no preferences file"
+"$scratch/prefix/bin/quibpack" list "$build/assets/quib.pack" >/dev/null || fail "the installed quibpack did not run"
+
+# a real install and purge, where this runs as root with apt
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! dpkg -s quib >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" >/dev/null
+  dpkg -L quib >"$scratch/installed"
+  /usr/games/quib --headless --ticks 5 --data-dir "$scratch/data2" || fail "the packaged program did not run"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=600 quib >/dev/null
+  while read -r path; do
+    [ -f "$path" ] && fail "$path is left after the purge"
+  done <"$scratch/installed"
+else
+  echo "check_package: not root or quib already installed: the install and purge step is skipped"
+fi
+echo "check_package: $(basename "$deb") $(stat -c %s "$deb") bytes, $(grep -c . "$scratch/contents") entries: passed"
