@@ -99,25 +99,27 @@ def climbables():
 
 
 def water_tiles():
-    """Tiles 5..8 cut from one 20-pixel wave, and the still deep water (9)."""
+    """Tiles 5..8: light shallow water whose crest runs one pixel per frame (it only
+    drains health); tile 9: still deep water, dark and saturated round a black
+    whirl, that looks nothing like it (it drowns at once)."""
     frames = []
-    body = [P("navy4"), P("navy3"), P("navy3"), P("navy2")]
+    body = [P("sky5"), P("sky4"), P("sky3"), P("sky3"), P("sky2")]
     for t in range(4):
         cv = artlib.Canvas(5, 5)
         for x in range(5):
-            gx = 5 * t + x
-            crest = math.sin(2 * math.pi * gx / 20.0)
-            top = 0 if crest > 0.3 else 1
+            crest = (x - t) % 5
+            top = 0 if crest in (0, 1) else 1
             for y in range(top, 5):
-                cv.set(x, y, body[min(3, y)])
-            cv.set(x, top, P("sky6") if crest > 0.7 else P("sky4"))
-            if (gx * 7) % 20 == 3:
-                cv.set(x, 3, P("sky3"))
+                cv.set(x, y, body[y])
+            cv.set(x, top, P("sky7") if crest == 0 else P("sky6"))
+        cv.set((2 * t + 1) % 5, 3, P("sky6"))
         frames.append(cv)
-    deep = artlib.Canvas(5, 5, P("navy1"))
-    deep.rect(0, 0, 5, 1, P("navy2"))
-    deep.set(1, 2, P("navy2"))
-    deep.set(3, 4, P("navy2"))
+    deep = artlib.Canvas(5, 5)
+    rows = ["NnNnN", "nNaan", "NanaN", "naaNn", "NnNnN"]
+    look = {"n": P("navy5"), "N": P("navy4"), "a": P("abyss")}
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            deep.set(x, y, look[ch])
     frames.append(deep)
     return frames
 
