@@ -150,6 +150,19 @@ def check_animations(images, report):
     return faults
 
 
+def top_row(frame, w):
+    return min((i // w for i, v in enumerate(frame) if v), default=None)
+
+
+def check_walk(images, report):
+    """The walk (hero frames 0-6) bobs: the head is not at the same height in every frame."""
+    tops = [top_row(f, 10) for f in images.frames(1500, 15)[0:7]]
+    report.append(f"hero walk 0-6: top rows {tops}")
+    if len(set(tops)) < 2:
+        return [f"hero walk 0-6 has no bob: the head tops every frame at row {tops[0]}"]
+    return []
+
+
 def check_hazards(images, report):
     faults = []
     tiles = images.frames(1285, 5)
@@ -180,7 +193,7 @@ def check_hazards(images, report):
 def run(folder, verbose=False):
     images = Images(folder)
     report = []
-    faults = check_enemies(images, report) + check_animations(images, report) + check_hazards(images, report)
+    faults = check_enemies(images, report) + check_animations(images, report) + check_walk(images, report) + check_hazards(images, report)
     if verbose:
         for line in report:
             print(line)
