@@ -204,7 +204,7 @@ def bad_chars(text):
 
 # The font has no comma and shows ';' as a full stop: a full stop before a
 # conjunction or before a name being spoken to reads wrongly and wants rewording.
-COMMA_NEEDED = re.compile(r";\s*(AND|BUT|OR)\b|;\s*(QUIB|GROMP|TOBB)\s*[@;?]|^HELLO \w+@ I AM\b")
+COMMA_NEEDED = re.compile(r";\s*(AND|BUT|OR)\b|;\s*(QUIB|GROMP|TOBB)\s*[@;?]|TOBB;\s*YOUR GUIDE")
 # Claims the rules contradict: lava and long falls cost a life (the game goes on),
 # spikes, water and flames drain health slowly, every shot defeats at once.
 FALSE_HINTS = [
