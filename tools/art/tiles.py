@@ -10,20 +10,20 @@ P = palette.index
 # Tile set s: (template, main ramp, accent ramp). See sprites/tiles.txt.
 TILESETS = [
     ("rough", "stone", "sand"),      # 0 rocky: boulders under gravel
-    ("blocks", "sand", "earth"),     # 1 rocky: paved road
+    ("paving", "sand", "earth"),     # 1 rocky: flagstones of the road on gravel
     ("wood", "earth", "green"),      # 2 forest: logs with grass
-    ("rough", "pine", "lime"),       # 3 forest: mossy earth
-    ("rough", "slate", "pine"),      # 4 castle: rough stones with moss
+    ("moss", "pine", "lime"),        # 3 forest: moss cushions over earth
+    ("cobbles", "slate", "pine"),    # 4 castle: cobbled stones with moss
     ("metal", "steel", "gold"),      # 5 metal: girders with warning stripes
     ("glossy", "teal", "pink"),      # 6 mosaic: glazed tiles
-    ("rough", "brick", "sand"),      # 7 rocky: red rock
+    ("slate", "brick", "sand"),      # 7 rocky: layered red slate
     ("blocks", "slate", "violet"),   # 8 castle: hewn bricks
-    ("metal", "grey", "cyan"),       # 9 metal: riveted plates
-    ("wood", "olive", "lime"),       # 10 forest: roots
-    ("blocks", "violet", "night"),   # 11 castle: violet stones
-    ("metal", "navy", "red"),        # 12 metal: blue grating
-    ("glossy", "sky", "gold"),       # 13 mosaic: tesserae
-    ("glossy", "gold", "red"),       # 14 mosaic: candy tiles
+    ("plates", "grey", "cyan"),      # 9 metal: riveted plates with light strips
+    ("roots", "olive", "lime"),      # 10 forest: tangled roots
+    ("ashlar", "violet", "night"),   # 11 castle: dressed violet blocks, arrow slits
+    ("grating", "navy", "red"),      # 12 metal: open blue grating
+    ("tesserae", "sky", "gold"),     # 13 mosaic: small tesserae, sky and gold
+    ("candy", "gold", "red"),        # 14 mosaic: candy stripes
 ]
 
 _chars = None
