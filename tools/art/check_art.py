@@ -1,11 +1,13 @@
 """Check the generated art against the catalogue.
 
-    python3 tools/art/check_art.py        # exit status 0 when everything is in order
+    python3 tools/art/check_art.py [-v]   # exit status 0 when everything is in order; -v prints the figures
 
 Every catalogued image must exist as assets/images/NNNN-name.png, be an 8-bit
 indexed PNG of exactly the catalogued size, with a whole number of frames, and
 carry the game palette of assets/palette.gpl as its PLTE. Absent numbers have no
-file, and no file is left that the catalogue does not know.
+file, and no file is left that the catalogue does not know. Then the art must read
+in play (readability.py): every enemy against every background of its worlds,
+every animation moving visibly from frame to frame, every hazard tile at 1x.
 """
 import os
 import re
@@ -17,6 +19,7 @@ sys.path.insert(0, HERE)
 import catalogue  # noqa: E402
 import fonts  # noqa: E402
 import pngio  # noqa: E402
+import readability  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 IMAGES = os.path.join(ASSETS, "images")
@@ -91,6 +94,8 @@ def main():
     for fname in os.listdir(IMAGES):
         if fname.endswith(".png") and fname not in known:
             errors.append(f"{fname} is not in the catalogue")
+    if not errors:
+        errors += readability.run(IMAGES, verbose="-v" in sys.argv[1:])
     for e in errors:
         print("error:", e)
     print(f"checked {len(catalogue.IMAGES)} images: {'ok' if not errors else str(len(errors)) + ' errors'}")

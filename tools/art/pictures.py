@@ -251,8 +251,57 @@ def intro_title():
     vgradient(cv, 118, 160, ["green4", "green3", "pine2", "pine1"], dither=True)
     logo_quib(cv, 10)
     small_text_scaled(cv, "OR SMOLDERIX", 80 - 48, 46, P("white"), 2, shadow=P("navy2"))
-    q = scaled(hero_frame(21), 4)
-    cv.blit(q, 60, 84)
+    cv.blit(quib_large(), 60, 82)
+    return cv
+
+
+def quib_large():
+    """Quib with his handheld, 40 x 62, drawn at full resolution in the sprite's colours."""
+    cv = artlib.Canvas(40, 62)
+    skin = shapes.ramp("skin", 6)
+    gold = shapes.ramp("gold", 8)
+    navy = shapes.ramp("navy", 8)
+    red = shapes.ramp("red", 8)
+    orange = shapes.ramp("orange", 8)
+    # shoes and trousers
+    for sx in (14, 26):
+        shapes.shaded_ellipse(cv, sx + 1, 58, 5.5, 3, red[2:7])
+    shapes.shaded_rect(cv, 10, 45, 8, 11, navy[2:7])
+    shapes.shaded_rect(cv, 22, 45, 8, 11, navy[2:7])
+    # the hoodie
+    shapes.shaded_ellipse(cv, 20, 38, 12.5, 10.5, gold[2:8])
+    cv.rect(19, 30, 1, 8, P("gold3"))
+    cv.rect(17, 31, 1, 4, P("white"))
+    cv.rect(22, 31, 1, 4, P("white"))
+    # arms holding the handheld in front
+    shapes.shaded_ellipse(cv, 8.5, 39, 3.5, 6, gold[2:7])
+    shapes.shaded_ellipse(cv, 31.5, 39, 3.5, 6, gold[2:7])
+    cv.rect(12, 38, 16, 10, P("grey4"))
+    cv.rect(13, 39, 14, 8, P("grey9"))
+    cv.rect(15, 40, 10, 5, P("lime2"))
+    for x, y in ((17, 42), (20, 41), (22, 43)):
+        cv.set(x, y, P("lime6"))
+    cv.rect(13, 46, 2, 1, P("red4"))
+    shapes.shaded_ellipse(cv, 11.5, 44, 2.8, 2.5, skin[1:6])
+    shapes.shaded_ellipse(cv, 28.5, 44, 2.8, 2.5, skin[1:6])
+    # head, hair with the tuft, face looking down at the game
+    shapes.shaded_ellipse(cv, 20, 16, 13.5, 13, skin[1:6])
+    cv.polygon([(6, 15), (7, 7), (13, 2), (20, 0.5), (28, 2), (33, 7), (34.5, 14), (30, 9), (24, 7.5),
+                (17, 8), (11, 10), (8, 16)], P("orange4"))
+    cv.polygon([(12, 4), (9, -1), (16, 2)], P("orange5"))
+    cv.polygon([(15, 2), (15, -2), (20, 1.5)], P("orange5"))
+    for x, y in ((14, 4), (19, 3), (25, 4), (29, 6)):
+        cv.set(x, y, orange[6])
+    for ex in (15, 25):
+        cv.ellipse(ex, 17.5, 3, 3.6, P("white"))
+        cv.ellipse(ex + 0.5, 19, 1.6, 2, P("navy1"))
+        cv.set(ex, 18, P("white"))
+    cv.rect(11, 23, 3, 1, P("pink4"))
+    cv.rect(27, 23, 3, 1, P("pink4"))
+    cv.rect(18, 25, 5, 1, P("red3"))
+    cv.set(17, 24, P("red3"))
+    cv.set(23, 24, P("red3"))
+    cv.outline(OUT)
     return cv
 
 
@@ -277,7 +326,7 @@ def intro_gromp():
         cv.rect(ex - 2, 90, 5, 2, P("red5"))
     cv.rect(0, 152, 160, 8, P("stone0"))
     cv.rect(0, 152, 160, 1, P("stone2"))
-    g = scaled(gromp_frame(5), 3)
+    g = sprites.gromp_large("ta-da", 3)
     cv.blit(g, 35, 66)
     small_text_scaled(cv, "BEWARE OF", 80 - 36, 8, P("grey12"), 2, shadow=P("night0"))
     shaded_title(cv, "GROMP", 22, 1, ["pink6", "pink6", "pink5", "pink5", "violet6", "violet5", "violet5",

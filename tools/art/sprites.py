@@ -12,8 +12,10 @@ def hero():
 
 
 # GROMP, the villain: 30 x 30 frames facing left as drawn.
-def _gromp_frame(pose, k=0):
-    cv = artlib.Canvas(30, 30)
+def _gromp_frame(pose, k=0, scale=1):
+    """GROMP in a pose; scale > 1 draws him that many times larger at full resolution."""
+    real = artlib.Canvas(30 * scale, 30 * scale)
+    cv = shapes.Scaled(real, scale) if scale > 1 else real
     body = shapes.ramp("violet", 7)[1:]
     horn = [P("sand2"), P("sand4"), P("sand6"), P("sand7")]
     bob = 0
@@ -87,7 +89,11 @@ def _gromp_frame(pose, k=0):
     for cx, cy in claws:
         cv.set(cx, cy, horn[3])
     cv.outline(OUT)
-    return cv
+    return real
+
+
+def gromp_large(pose, scale):
+    return _gromp_frame(pose, 0, scale)
 
 
 def gromp():

@@ -10,20 +10,20 @@ P = palette.index
 # Tile set s: (template, main ramp, accent ramp). See sprites/tiles.txt.
 TILESETS = [
     ("rough", "stone", "sand"),      # 0 rocky: boulders under gravel
-    ("blocks", "sand", "earth"),     # 1 rocky: paved road
+    ("paving", "sand", "earth"),     # 1 rocky: flagstones of the road on gravel
     ("wood", "earth", "green"),      # 2 forest: logs with grass
-    ("rough", "pine", "lime"),       # 3 forest: mossy earth
-    ("rough", "slate", "pine"),      # 4 castle: rough stones with moss
+    ("moss", "pine", "lime"),        # 3 forest: moss cushions over earth
+    ("cobbles", "slate", "pine"),    # 4 castle: cobbled stones with moss
     ("metal", "steel", "gold"),      # 5 metal: girders with warning stripes
     ("glossy", "teal", "pink"),      # 6 mosaic: glazed tiles
-    ("rough", "brick", "sand"),      # 7 rocky: red rock
+    ("slate", "brick", "sand"),      # 7 rocky: layered red slate
     ("blocks", "slate", "violet"),   # 8 castle: hewn bricks
-    ("metal", "grey", "cyan"),       # 9 metal: riveted plates
-    ("wood", "olive", "lime"),       # 10 forest: roots
-    ("blocks", "violet", "night"),   # 11 castle: violet stones
-    ("metal", "navy", "red"),        # 12 metal: blue grating
-    ("glossy", "sky", "gold"),       # 13 mosaic: tesserae
-    ("glossy", "gold", "red"),       # 14 mosaic: candy tiles
+    ("plates", "grey", "cyan"),      # 9 metal: riveted plates with light strips
+    ("roots", "olive", "lime"),      # 10 forest: tangled roots
+    ("ashlar", "violet", "night"),   # 11 castle: dressed violet blocks, arrow slits
+    ("grating", "navy", "red"),      # 12 metal: open blue grating
+    ("tesserae", "sky", "gold"),     # 13 mosaic: small tesserae, sky and gold
+    ("candy", "gold", "red"),        # 14 mosaic: candy stripes
 ]
 
 _chars = None
@@ -99,25 +99,27 @@ def climbables():
 
 
 def water_tiles():
-    """Tiles 5..8 cut from one 20-pixel wave, and the still deep water (9)."""
+    """Tiles 5..8: light shallow water whose crest runs one pixel per frame (it only
+    drains health); tile 9: still deep water, dark and saturated round a black
+    whirl, that looks nothing like it (it drowns at once)."""
     frames = []
-    body = [P("navy4"), P("navy3"), P("navy3"), P("navy2")]
+    body = [P("sky5"), P("sky4"), P("sky3"), P("sky3"), P("sky2")]
     for t in range(4):
         cv = artlib.Canvas(5, 5)
         for x in range(5):
-            gx = 5 * t + x
-            crest = math.sin(2 * math.pi * gx / 20.0)
-            top = 0 if crest > 0.3 else 1
+            crest = (x - t) % 5
+            top = 0 if crest in (0, 1) else 1
             for y in range(top, 5):
-                cv.set(x, y, body[min(3, y)])
-            cv.set(x, top, P("sky6") if crest > 0.7 else P("sky4"))
-            if (gx * 7) % 20 == 3:
-                cv.set(x, 3, P("sky3"))
+                cv.set(x, y, body[y])
+            cv.set(x, top, P("sky7") if crest == 0 else P("sky6"))
+        cv.set((2 * t + 1) % 5, 3, P("sky6"))
         frames.append(cv)
-    deep = artlib.Canvas(5, 5, P("navy1"))
-    deep.rect(0, 0, 5, 1, P("navy2"))
-    deep.set(1, 2, P("navy2"))
-    deep.set(3, 4, P("navy2"))
+    deep = artlib.Canvas(5, 5)
+    rows = ["NnNnN", "nNaan", "NanaN", "naaNn", "NnNnN"]
+    look = {"n": P("navy5"), "N": P("navy4"), "a": P("abyss")}
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            deep.set(x, y, look[ch])
     frames.append(deep)
     return frames
 
@@ -163,18 +165,38 @@ def bg_cells(ramp, seed, count, base=1):
 
 
 def bg_canyon():
+    """Canyon strata that thicken, thin and wander across the tile, broken by
+    cracks and fallen stones, so a room of them shows no stripes."""
     cv = artlib.Canvas(32, 32)
-    band = ["earth1", "earth2", "earth1", "sand1", "brick1", "earth1", "earth2", "brick1"]
+    band = ["earth1", "earth2", "brick1", "earth1", "brick2", "earth0", "brick1", "earth2",
+            "earth1", "brick1", "earth1", "earth2"]
+    # band boundaries: 12 strata of uneven thickness over the 32 rows
+    edges = [0, 2, 5, 6, 10, 12, 15, 19, 20, 24, 27, 29, 32]
     for y in range(32):
         for x in range(32):
-            w = math.sin(2 * math.pi * x / 32.0) * 1.5 + math.sin(2 * math.pi * 2 * x / 32.0 + 1) * 0.8
-            k = int((y + w + 32) // 4) % 8
+            w = (math.sin(2 * math.pi * x / 32.0) * 1.6 + math.sin(2 * math.pi * 3 * x / 32.0 + 2) * 0.7
+                 + math.sin(2 * math.pi * (x + y) / 32.0) * 0.6)
+            yy = (y + w) % 32
+            k = max(i for i in range(12) if edges[i] <= yy)
             c = band[k]
-            if int(y + w + 32) % 4 == 0 and k % 2 == 0:
+            if yy - edges[k] < 0.6 and k % 3 == 0:
                 c = "earth0"
             cv.set(x, y, P(c))
     r = artlib.rng(7)
-    for _ in range(14):
+    # cracks running down through a few strata
+    for cx in (5, 19, 27):
+        x = cx
+        for y in range(r.randrange(32), r.randrange(32) + r.randint(5, 9)):
+            cv.set(x % 32, y % 32, P("soot"))
+            x += r.choice((-1, 0, 0, 1))
+    # fallen stones of two sizes
+    for sx, sy, rad in ((9, 8, 1.8), (23, 22, 2.4), (14, 27, 1.3), (29, 12, 1.2)):
+        for y in range(-3, 4):
+            for x in range(-3, 4):
+                if x * x + y * y <= rad * rad:
+                    cv.set((sx + x) % 32, (sy + y) % 32, P("earth2" if x + y < 0 else "earth0"))
+        cv.set((sx + 1) % 32, (sy + int(rad) + 1) % 32, P("soot"))
+    for _ in range(10):
         cv.set(r.randrange(32), r.randrange(32), P("sand2"))
     return cv
 
@@ -220,26 +242,39 @@ def bg_bricks():
 
 
 def bg_crypt():
+    """Crypt wall of uneven courses and blocks, with cracks, a patch of moss and one
+    small dark niche off to the side; no single feature repeats loudly."""
     cv = artlib.Canvas(32, 32)
-    for y in range(32):
-        for x in range(32):
-            c = "night1"
-            if y % 16 == 15 or (x + (8 if (y // 16) % 2 else 0)) % 32 in (0, 31):
-                c = "night0"
-            elif y % 16 == 0:
-                c = "night2"
-            cv.set(x, y, P(c))
-    # an arched niche with a faint candle glow
-    cv.rect(11, 3, 10, 10, P("abyss"))
-    cv.ellipse(15.5, 4.5, 5, 3, P("abyss"))
-    cv.rect(12, 11, 8, 1, P("night3"))
-    cv.set(15, 9, P("fire3"))
-    cv.set(16, 9, P("fire3"))
-    cv.set(15, 10, P("gold1"))
-    cv.set(16, 10, P("gold1"))
-    # a crack
-    for x, y in ((4, 19), (5, 20), (5, 21), (6, 22), (26, 24), (27, 25)):
-        cv.set(x, y, P("night0"))
+    courses = [(0, 9, (0, 13, 22)), (9, 6, (5, 17, 28)), (15, 10, (2, 11, 24)), (25, 7, (8, 20, 30))]
+    r = artlib.rng(9)
+    for top, h, joints in courses:
+        for y in range(top, top + h):
+            for x in range(32):
+                c = "night1"
+                if y == top + h - 1 or x in joints:
+                    c = "night0"
+                elif y == top or (x - 1) in joints:
+                    c = "night2"
+                cv.set(x, y, P(c))
+        # a block a shade darker in every course
+        j = joints[r.randrange(3)]
+        for y in range(top + 1, top + h - 1):
+            for x in range(j + 1, j + 5):
+                if cv.get(x % 32, y) == P("night1"):
+                    cv.set(x % 32, y, P("abyss") if (x + y) % 7 == 0 else P("night0"))
+    # a small niche in the tall course, dim, no flame
+    cv.rect(25, 17, 4, 6, P("abyss"))
+    cv.rect(26, 16, 2, 1, P("abyss"))
+    cv.rect(25, 23, 4, 1, P("night3"))
+    cv.set(26, 21, P("grey4"))
+    # cracks
+    for pts in (((4, 19), (5, 20), (5, 21), (6, 22)), ((15, 2), (16, 3), (16, 4), (17, 5), (17, 6)),
+                ((20, 27), (21, 28), (22, 28))):
+        for x, y in pts:
+            cv.set(x, y, P("night0"))
+    # moss in a joint
+    for x, y in ((12, 8), (13, 8), (14, 7), (11, 14), (12, 14)):
+        cv.set(x, y, P("pine1"))
     return cv
 
 

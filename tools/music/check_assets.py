@@ -202,6 +202,31 @@ def bad_chars(text):
     return sorted(set(c for c in text if c not in FONT_CHARS))
 
 
+# The font has no comma and shows ';' as a full stop: a full stop before a
+# conjunction or before a name being spoken to reads wrongly and wants rewording.
+COMMA_NEEDED = re.compile(r";\s*(AND|BUT|OR)\b|;\s*(QUIB|GROMP|TOBB)\s*[@;?]|TOBB;\s*YOUR GUIDE")
+# Claims the rules contradict: lava and long falls cost a life (the game goes on),
+# spikes, water and flames drain health slowly, every shot defeats at once.
+FALSE_HINTS = [
+    (re.compile(r"GAME OVER"), "a hazard costs a life, not the game"),
+    (re.compile(r"ONE STEP ON THEM AND YOUR\s+HEALTH IS GONE"), "spikes drain health while stood on"),
+    (re.compile(r"HIT\s+HARDER"), "every shot defeats an enemy in one hit"),
+    (re.compile(r"BIG GUN"), "weapon 50 is a small pistol"),
+]
+
+
+def wording_problems(text):
+    """Problems of one message or subtitle, given as its lines joined by newlines."""
+    out = []
+    m = COMMA_NEEDED.search(text.replace("\n", " "))
+    if m:
+        out.append("%r needs a comma the font does not have" % m.group(0))
+    for pattern, why in FALSE_HINTS:
+        if pattern.search(text.replace("\n", " ")):
+            out.append("%s: %s" % (pattern.pattern, why))
+    return out
+
+
 def parse_palm(path):
     """Returns {number: [lines]} and a list of syntax problems."""
     msgs, problems = {}, []
@@ -253,6 +278,8 @@ def check_palm(root, rep):
                           % (n, i, len(line)))
             if bad_chars(line):
                 rep.error("palm.txt message %02d line %d: characters %s" % (n, i, bad_chars(line)))
+        for problem in wording_problems("\n".join(lines)):
+            rep.error("palm.txt message %02d: %s" % (n, problem))
 
 
 def check_story(root, rep):
@@ -280,6 +307,8 @@ def check_story(root, rep):
                 rep.error("story.txt %s line %d: %d characters" % (section, i, len(text)))
             if bad_chars(text):
                 rep.error("story.txt %s line %d: characters %s" % (section, i, bad_chars(text)))
+            for problem in wording_problems(text):
+                rep.error("story.txt %s line %d: %s" % (section, i, problem))
             if i < len(speakers):
                 m = re.match(r"^<([A-Z]+)> ", text)
                 who = m.group(1) if m else None
