@@ -41,7 +41,7 @@ void PrefRemoveStaleTemporaries(const std::string& dir, const std::string& name)
 // Outside input opened for reading: regular files only, never blocking.
 enum DataOpenResult : int {
   DATA_OPEN_OK = 0,
-  DATA_OPEN_MISSING,      // the file does not exist
+  DATA_OPEN_MISSING,      // the file does not exist (nor a folder on its way)
   DATA_OPEN_FAILED,       // it exists but does not open (error says why)
   DATA_OPEN_NOT_REGULAR,  // a folder, FIFO, device or socket
 };

@@ -18,7 +18,8 @@ std::FILE* DataOpenInput(const std::string& path, DataOpenResult* result, int* e
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
-    *result = errno == ENOENT ? DATA_OPEN_MISSING : DATA_OPEN_FAILED;
+    // a folder on the way that is a file: the file is not there either
+    *result = errno == ENOENT || errno == ENOTDIR ? DATA_OPEN_MISSING : DATA_OPEN_FAILED;
     return nullptr;
   }
   struct stat info {};
