@@ -107,6 +107,9 @@ bool CanRunUnprivileged() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Hands a file to the user the program runs as (nobody, when the tests run as root).
+bool GiveToRunner(const std::string& path) { return geteuid() != 0 || chown(path.c_str(), kNobody, kNobody) == 0; }
+
 // Mounts made by the cases stay inside this test process.
 bool PrivateMounts() {
   static const bool made = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
@@ -150,6 +153,7 @@ struct Scratch {
   ~Scratch() {
     if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
     std::error_code ignored;
+    chmod(data.c_str(), 0755);
     if (!root.empty()) fs::remove_all(root, ignored);
   }
   void Mount(const char* options) {
@@ -211,12 +215,14 @@ const std::vector<SafetyCase>& Cases() {
       {"UnreadableFileIsLeftAlone", NEED_UNPRIVILEGED, true,
        [](Scratch& s) {
          s.before = GoodImage();
-         WriteBytes(s.pref, s.before, 0600);  // root's file in nobody's folder
-         ASSERT_EQ(chown(s.data.c_str(), kNobody, kNobody), 0);
+         WriteBytes(s.pref, s.before, 0000);  // in a folder the program may write
+         ASSERT_TRUE(GiveToRunner(s.data));
        },
        {"cannot read the preferences file", "Permission denied", "will not be written at exit",
         "progress not saved to"},
        [](const Scratch& s) {
+         EXPECT_EQ(ModeOf(s.pref) & 07777, 0u);
+         chmod(s.pref.c_str(), 0600);
          ExpectUnchanged(s);
          ExpectNoTemporary(s);
        }},
@@ -225,7 +231,8 @@ const std::vector<SafetyCase>& Cases() {
        {"cannot read the preferences file", "Too many levels of symbolic links", "progress not saved to"},
        [](const Scratch& s) {
          EXPECT_TRUE(S_ISLNK(ModeOf(s.pref)));
-         EXPECT_EQ(fs::read_symlink(s.pref).string(), kPrefName);
+         std::error_code error;
+         EXPECT_EQ(fs::read_symlink(s.pref, error).string(), kPrefName);
        }},
       {"ShortFileIsKeptAside", NEED_NOTHING, false,
        [](Scratch& s) {
@@ -277,8 +284,8 @@ const std::vector<SafetyCase>& Cases() {
        [](Scratch& s) {
          s.before = GoodImage();
          WriteBytes(s.pref, s.before, 0600);
-         ASSERT_EQ(chown(s.pref.c_str(), kNobody, kNobody), 0);
-         ASSERT_EQ(chown(s.data.c_str(), kNobody, kNobody), 0);
+         ASSERT_TRUE(GiveToRunner(s.pref));
+         ASSERT_TRUE(GiveToRunner(s.data));
          ASSERT_EQ(chmod(s.data.c_str(), 0500), 0);
        },
        {"progress not saved to", "cannot create a temporary file", "Permission denied"}, ExpectUnchanged},
@@ -341,7 +348,8 @@ const std::vector<SafetyCase>& Cases() {
        {},
        [](const Scratch& s) {
          const std::string real = s.root + "/elsewhere/real.dat";
-         EXPECT_EQ(fs::read_symlink(s.pref).string(), "../elsewhere/real.dat");
+         std::error_code error;
+         EXPECT_EQ(fs::read_symlink(s.pref, error).string(), "../elsewhere/real.dat");
          EXPECT_TRUE(HoldsPlayerScore(ReadBytes(real)));
          EXPECT_EQ(ModeOf(real) & 07777, 0644u);
          EXPECT_NE(InodeOf(real), s.inodeBefore);  // replaced, not rewritten in place
