@@ -2,6 +2,7 @@
 // "xxxx%04x.bin" in the current directory, the user's data directory and the
 // installed data directory. Every loaded block is a private tracked copy.
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "engine/core/core.h"
@@ -16,6 +17,7 @@ enum : uint32_t { RES_FILE_LIMIT = 65536 };  // sizes are 16-bit; larger files a
 const ResPack* gPackOverride = nullptr;
 std::string gInstallOverride;
 bool gInstallOverridden = false;
+std::set<std::string> gRefusedTold;  // data files already reported as refused
 
 ResPack ActivePack() { return gPackOverride != nullptr ? *gPackOverride : ResBuiltinPack(); }
 
@@ -33,12 +35,22 @@ std::string LocationPath(int location, ResourceId id) {
   return (gInstallOverridden ? gInstallOverride : PlatInstallDataDir()) + "/" + name;
 }
 
-// Opens the data file of one location. size gets its length, or 0 when it is
-// empty, unreadable (a folder) or too long for a 16-bit size.
+// Opens the data file of one location: null when it is missing or refused
+// (not a regular file, or it does not open), which is reported once per path.
+// size gets its length, or 0 when it is empty, unreadable or too long for a
+// 16-bit size.
 std::FILE* OpenDataFile(int location, ResourceId id, uint32_t* size) {
   *size = 0;
-  std::FILE* file = std::fopen(LocationPath(location, id).c_str(), "rb");
-  if (file == nullptr) return nullptr;
+  const std::string path = LocationPath(location, id);
+  DataOpenResult result = DATA_OPEN_OK;
+  int error = 0;
+  std::FILE* file = DataOpenInput(path, &result, &error);
+  if (file == nullptr) {
+    if (result != DATA_OPEN_MISSING && gRefusedTold.insert(path).second) {
+      DataReport("data file " + path + " skipped: " + DataOpenReason(result, error), false);
+    }
+    return nullptr;
+  }
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long end = std::ftell(file);
     if (end > 0 && end < long(RES_FILE_LIMIT) && std::fseek(file, 0, SEEK_SET) == 0 &&
