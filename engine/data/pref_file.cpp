@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/api/api.h"
+#include "engine/core/core.h"
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 
 namespace {
 
 std::string PrefFileName() {
   char name[64];
-  std::snprintf(name, sizeof name, "%s-preferences.dat", GameGetName());
+  std::snprintf(name, sizeof name, "%s-preferences.dat", SysAppName());
   return name;
 }
 
@@ -55,8 +55,8 @@ std::string WriteTemporary(const std::string& dir, const std::string& name, cons
 }  // namespace
 
 void PrefLoad() {
-  const uint16_t size = GameGetPrefsSize();
-  void* block = GameGetPrefsImage();
+  const uint16_t size = SysAppPrefsSize();
+  void* block = SysAppPrefsImage();
   if (size == 0 || block == nullptr) return;
   const std::string path = PlatUserDataDir() + "/" + PrefFileName();
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -70,8 +70,8 @@ void PrefLoad() {
 }
 
 void PrefSave() {
-  const uint16_t size = GameGetPrefsSize();
-  const void* block = GameGetPrefsImage();
+  const uint16_t size = SysAppPrefsSize();
+  const void* block = SysAppPrefsImage();
   if (size == 0 || block == nullptr) return;
   const std::string dir = PlatUserDataDir();
   const std::string name = PrefFileName();

@@ -6,7 +6,7 @@
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ bool gInstallOverridden = false;
 
 ResPack ActivePack() { return gPackOverride != nullptr ? *gPackOverride : ResBuiltinPack(); }
 
-// The built-in copy of a resource; only while the program's platform record exists.
+// The built-in copy of a resource.
 bool FindBuiltin(ResourceId id, const uint8_t** data, uint32_t* size) {
-  if (SysEngine()->platform == nullptr) return false;
   return ResPackFind(ActivePack(), id, data, size);
 }
 

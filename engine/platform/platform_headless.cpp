@@ -5,7 +5,8 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
 
 namespace {
 // 2026-01-01 00:00:00 UTC, the virtual clock's start

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/platform.h"
 
 class StreamTest : public ::testing::Test {
@@ -22,7 +23,6 @@ class StreamTest : public ::testing::Test {
   // Polls until ok holds; false after a generous real-time limit.
   static bool WaitFor(const std::function<bool()>& ok);
 
-  const PlatformBackend* backend_ = nullptr;
   PlatformRecord* platform_ = nullptr;
 };
 

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
 
 TEST(InputRecord, RecordedMessagesParseBackAsTheSameSteps) {
   std::string path = testing::TempDir() + "quib-record.txt";

@@ -8,21 +8,18 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
+#include "game/frontend/frontend.h"
 #include "game/play/play.h"
+#include "tests/common/scratch.h"
 
 namespace {
+// A scratch folder as the user's data directory.
 struct Scratch {
-  std::string path;
-  Scratch() {
-    char pattern[] = "/tmp/quib-game-XXXXXX";
-    path = mkdtemp(pattern);
-    PlatSetUserDataDir(path);
-  }
-  ~Scratch() {
-    std::filesystem::remove_all(path);
-    PlatSetUserDataDir("");
-  }
+  ScratchDir folder{"quib-game"};
+  std::string path = folder.path;
+  Scratch() { PlatSetUserDataDir(path); }
+  ~Scratch() { PlatSetUserDataDir(""); }
 };
 
 void RunGame(const std::string& script, uint32_t ticks) {
@@ -30,12 +27,7 @@ void RunGame(const std::string& script, uint32_t ticks) {
   options.headless = true;
   options.script = script;
   options.ticks = ticks;
-  const PlatformBackend* backend = PlatHeadlessBackend();
-  ASSERT_TRUE(backend->open(options));
-  PlatSelect(backend);
-  SysMain(options.width, options.height);
-  PlatSelect(nullptr);
-  backend->close();
+  ASSERT_EQ(SysRunOptions(GameApp(), options), SYS_EXIT_OK);
 }
 }  // namespace
 
