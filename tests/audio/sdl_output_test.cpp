@@ -37,6 +37,11 @@ class SdlOutputTest : public ::testing::Test {
     if (!started_) return;
     SysStopModules();
   }
+  uintmax_t CapturedBytes() const {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(capture_, missing);
+    return missing ? 0 : size;
+  }
   std::vector<uint8_t> Captured() {
     std::vector<uint8_t> bytes;
     FileRead(capture_, &bytes);
@@ -69,7 +74,11 @@ TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   ModPlay();
   SfxPlay(0);
   SndStart(ModRecord()->stream);
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  // the disk driver writes what it plays, at the pace of a sound card
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (CapturedBytes() < 16000u && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ModClose();
   const std::vector<uint8_t> heard = Captured();
   ASSERT_GT(heard.size(), 12000u);
@@ -93,7 +102,6 @@ TEST_F(SdlOutputTest, WithNoAudioDeviceTheGameRunsSilent) {
   ModPlay();
   SfxPlay(0);
   EXPECT_EQ(ModRecord()->channels[4].active, 1);  // the sound calls still work
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ModClose();
 }
 

@@ -37,6 +37,11 @@ bool StreamTest::WaitFor(const std::function<bool()>& ok) {
   return true;
 }
 
+bool StreamTest::WaitForFullPass() {
+  const uint32_t start = Audio()->passes;
+  return WaitFor([&] { return Audio()->passes >= start + 2; });
+}
+
 void CountingMixer::Mix(void* data, uint8_t* out, uint32_t count) {
   auto* self = static_cast<CountingMixer*>(data);
   std::memset(out, self->value, count);

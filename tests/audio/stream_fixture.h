@@ -22,6 +22,9 @@ class StreamTest : public ::testing::Test {
   uint8_t Running();
   // Polls until ok holds; false after a generous real-time limit.
   static bool WaitFor(const std::function<bool()>& ok);
+  // Waits until the mixing thread has run one whole pass of its loop begun
+  // after the call: whatever it would do with a free buffer, it has done.
+  bool WaitForFullPass();
 
   PlatformRecord* platform_ = nullptr;
 };

@@ -40,8 +40,10 @@ class GameFixture : public ::testing::Test {
     SysStopModules();
   }
 
-  // Resources the game finds in place of the built-in pack.
+  // Resources the game finds in place of the built-in pack; a later one
+  // replaces an earlier one of the same number.
   void Provide(ResourceId id, std::vector<uint8_t> bytes) {
+    std::erase_if(resources, [id](const PackEntry& e) { return e.id == id; });
     resources.push_back(PackEntry{id, std::move(bytes)});
     UsePack();
   }
