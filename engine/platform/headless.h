@@ -55,4 +55,4 @@ const uint16_t* PlatHeadlessFrame(int* width, int* height);  // the frame bitmap
 uint32_t PlatHeadlessTick();                                 // timer messages so far
 const std::vector<uint8_t>& PlatHeadlessAudio();             // bytes the device consumed
 void PlatHeadlessAdvanceAudio(uint32_t ms);                  // consume queued audio for ms of virtual time
-const char* PlatHeadlessTitle();                            // the window's title; "" when none
+const char* PlatHeadlessTitle();                             // title of the last window made; "" before

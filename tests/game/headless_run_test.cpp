@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/platform/headless.h"
@@ -22,19 +23,60 @@ struct Scratch {
   ~Scratch() { PlatSetUserDataDir(""); }
 };
 
+// What the game saw in one tick, read from its record after the tick ran.
+struct TickSeen {
+  uint32_t buttons;
+  int16_t stylusX, stylusY;
+  uint8_t stylusDown;
+  bool operator==(const TickSeen&) const = default;
+};
+std::vector<TickSeen> gSeen;
+
+bool WatchEvent(const Event* event) {
+  const bool handled = GameHandleEvent(event);
+  const GameRecord* rec = GameRec();
+  if (event->type == EVT_TICK && rec != nullptr) {
+    gSeen.push_back(TickSeen{rec->buttonsNow, rec->stylusX, rec->stylusY, rec->stylusDown});
+  }
+  return handled;
+}
+
+// The game's table, watched tick by tick.
+const AppInterface* WatchedGame() {
+  static AppInterface watched = [] {
+    AppInterface app = *GameApp();
+    app.handleEvent = WatchEvent;
+    return app;
+  }();
+  return &watched;
+}
+
+// Runs the whole program headless; gSeen gets every tick.
 void RunGame(const std::string& script, uint32_t ticks) {
   PlatOptions options;
   options.headless = true;
   options.script = script;
   options.ticks = ticks;
-  ASSERT_EQ(SysRunOptions(GameApp(), options), SYS_EXIT_OK);
+  gSeen.clear();
+  ASSERT_EQ(SysRunOptions(WatchedGame(), options), SYS_EXIT_OK);
 }
 }  // namespace
 
-TEST(HeadlessRun, RunsTwoHundredFiftyTicksAndTakesEverythingDown) {
+TEST(HeadlessRun, RunsTwoHundredFiftyTicksOfScriptedInputAndTakesEverythingDown) {
   Scratch data;
   RunGame("10 down RIGHT\n20 up RIGHT\n30 touch 120 160\n31 lift\n40 press F1\n", 250);
-  EXPECT_EQ(PlatHeadlessTick(), 0u);  // backend closed
+  ASSERT_EQ(gSeen.size(), 250u);
+  // gSeen[n] is tick n + 1; input of a script line comes just before its tick
+  EXPECT_EQ(gSeen[8].buttons, 0u);
+  EXPECT_EQ(gSeen[9].buttons, BTN_RIGHT);
+  EXPECT_EQ(gSeen[18].buttons, BTN_RIGHT);
+  EXPECT_EQ(gSeen[19].buttons, 0u);
+  EXPECT_EQ(gSeen[28].stylusDown, 0);
+  EXPECT_EQ(gSeen[29], (TickSeen{0, 80, 80, 1}));  // display (120, 160) less the frame's origin (40, 80)
+  EXPECT_EQ(gSeen[30].stylusDown, 0);
+  EXPECT_EQ(gSeen[39].buttons, 0u);
+  EXPECT_EQ(gSeen[40].buttons, BTN_MENU);  // F1 let go before tick 41
+  EXPECT_EQ(gSeen[41].buttons, 0u);
   EXPECT_EQ(SysEngine()->platform, nullptr);
   EXPECT_EQ(SysEngine()->allocTable, nullptr);
   EXPECT_EQ(SysGetGameRecord(), nullptr);
