@@ -7,9 +7,11 @@
 
 #include "engine/platform/backend.h"
 #include "engine/platform/headless.h"
+#include "tests/common/scratch.h"
 
 TEST(InputRecord, RecordedMessagesParseBackAsTheSameSteps) {
-  std::string path = testing::TempDir() + "quib-record.txt";
+  ScratchDir dir("quib-record");
+  const std::string path = dir.path + "/record.txt";
   ASSERT_TRUE(PlatRecordOpen(path));
   const PlatMessage messages[] = {
       {PMSG_KEY_DOWN, VK_RIGHT, 0, 0}, {PMSG_TIMER, 0, 0, 0},       {PMSG_TIMER, 0, 0, 0},
@@ -41,5 +43,4 @@ TEST(InputRecord, RecordedMessagesParseBackAsTheSameSteps) {
     EXPECT_EQ(steps[i].x, want[i].x) << i;
     EXPECT_EQ(steps[i].y, want[i].y) << i;
   }
-  std::remove(path.c_str());
 }
