@@ -2,11 +2,11 @@
 // controls table of the README, through the SDL backend (dummy video driver)
 // and the engine's button poll and key translation.
 #include <gtest/gtest.h>
-#include <SDL.h>
 
 #include <cstdlib>
 
 #include "engine/events/events.h"
+#include "tests/common/sdl_events.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -25,24 +25,6 @@ class DesktopKeys : public ::testing::Test {
 
   static bool Any(uint16_t) { return true; }
   static void Drain() { Plat()->removeMessages(Any, 1000); }
-
-  static void PushKey(SDL_Scancode code, bool down) {
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = code;
-    ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&ev);
-  }
-  static void PushPad(SDL_GameControllerButton button, bool down) {
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    ev.cbutton.button = uint8_t(button);
-    ev.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&ev);
-  }
 
   // The buttons the poll reads after a press, which is then let go.
   template <typename Push>
@@ -87,7 +69,7 @@ TEST_F(DesktopKeys, KeysGiveTheButtonsOfTheControlsTable) {
       {SDL_SCANCODE_F2, 0},              {SDL_SCANCODE_ESCAPE, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ButtonsOf([&](bool down) { PushKey(c.key, down); }), c.button) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(ButtonsOf([&](bool down) { SdlPushKey(c.key, down); }), c.button) << SDL_GetScancodeName(c.key);
   }
 }
 
@@ -104,7 +86,7 @@ TEST_F(DesktopKeys, ControllerButtonsGiveTheButtonsOfTheControlsTable) {
       {SDL_CONTROLLER_BUTTON_START, 0},             {SDL_CONTROLLER_BUTTON_BACK, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ButtonsOf([&](bool down) { PushPad(c.pad, down); }), c.button) << int(c.pad);
+    EXPECT_EQ(ButtonsOf([&](bool down) { SdlPushPad(c.pad, down); }), c.button) << int(c.pad);
   }
 }
 
@@ -115,10 +97,10 @@ TEST_F(DesktopKeys, MenuActionAndQuitKeysGiveTheirKeyEvents) {
   } keys[] = {{SDL_SCANCODE_F1, KEY_F1}, {SDL_SCANCODE_F2, KEY_F2}, {SDL_SCANCODE_F8, KEY_MENU},
               {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}};
   for (const Case& c : keys) {
-    EXPECT_EQ(CodeOf([&](bool down) { PushKey(c.key, down); }), c.code) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(CodeOf([&](bool down) { SdlPushKey(c.key, down); }), c.code) << SDL_GetScancodeName(c.key);
   }
-  EXPECT_EQ(CodeOf([](bool down) { PushPad(SDL_CONTROLLER_BUTTON_START, down); }), KEY_F1);
-  EXPECT_EQ(CodeOf([](bool down) { PushPad(SDL_CONTROLLER_BUTTON_BACK, down); }), KEY_F2);
+  EXPECT_EQ(CodeOf([](bool down) { SdlPushPad(SDL_CONTROLLER_BUTTON_START, down); }), KEY_F1);
+  EXPECT_EQ(CodeOf([](bool down) { SdlPushPad(SDL_CONTROLLER_BUTTON_BACK, down); }), KEY_F2);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // same preferences image, and a session recorded at the window replays
 // headless to the same end.
 #include <gtest/gtest.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/core.h"
+#include "tests/common/sdl_events.h"
 #include "tests/game/run_fixture.h"
 
 namespace fs = std::filesystem;
@@ -61,28 +61,10 @@ TEST(Replay, TheSameScriptTwiceGivesTheSameFramesAndPreferences) {
   EXPECT_EQ(first.prefs, second.prefs);
 }
 
-// Window events as a player makes them, pushed between two ticks.
+// A key pressed and let go between two ticks.
 void PushKey(SDL_Scancode code) {
-  for (bool down : {true, false}) {
-    SDL_Event ev;
-    SDL_zero(ev);
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = code;
-    ev.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&ev);
-  }
-}
-
-void PushMouse(int x, int y, bool down) {
-  SDL_Event ev;
-  SDL_zero(ev);
-  ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  ev.button.button = SDL_BUTTON_LEFT;
-  ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  ev.button.x = x;
-  ev.button.y = y;
-  SDL_PushEvent(&ev);
+  SdlPushKey(code, true);
+  SdlPushKey(code, false);
 }
 
 TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
@@ -97,9 +79,9 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   SetTickHook([](uint32_t tick) {
     if (tick == 3) PushKey(SDL_SCANCODE_SPACE);
     if (tick == 5) PushKey(SDL_SCANCODE_F1);
-    if (tick == 7) {  // a tap: SDL's own button state is not moved by pushed events
-      PushMouse(130, 170, true);
-      PushMouse(130, 170, false);
+    if (tick == 7) {  // a tap: a held button would not show in SDL's own state
+      SdlPushMouse(130, 170, true);
+      SdlPushMouse(130, 170, false);
     }
     if (tick == 10) PushKey(SDL_SCANCODE_RETURN);
     if (tick == 12) {
