@@ -3,7 +3,6 @@
 // busy frame of the game's sprite drawing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -23,30 +22,17 @@ constexpr int kPixels = kWidth * kHeight;
 // Graphics up on the headless backend, the screen full of noise.
 struct GfxUp {
   GfxUp() {
-    EngineRecord* e = SysEngine();
-    std::memset(e, 0, sizeof *e);
-    e->screenWidth = kWidth;
-    e->screenHeight = kHeight;
-    SysMemoryInit();
-    e->platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
-    PlatOptions options;
-    options.headless = true;
-    PlatHeadlessBackend()->open(options);
-    PlatSelect(PlatHeadlessBackend());
-    ok = GfxCreateFrameBitmap() && GfxInitialize();
+    SysStartup startup;
+    startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_FRAME | SYS_MODULE_GRAPHICS;
+    startup.backend = PlatHeadlessBackend();
+    startup.width = kWidth;
+    startup.height = kHeight;
+    ok = SysStartModules(startup);
     if (!ok) return;
     std::mt19937 random(1);
-    for (int i = 0; i < kPixels; i++) e->screenSurface->pixels[i] = static_cast<uint8_t>(random());
+    for (int i = 0; i < kPixels; i++) SysEngine()->screenSurface->pixels[i] = static_cast<uint8_t>(random());
   }
-  ~GfxUp() {
-    GfxShutdown();
-    GfxDestroyFrameBitmap();
-    SysMemoryShutdown();
-    std::free(SysEngine()->platform);
-    SysEngine()->platform = nullptr;
-    PlatHeadlessBackend()->close();
-    PlatSelect(nullptr);
-  }
+  ~GfxUp() { SysStopModules(); }
   bool ok = false;
 };
 

@@ -126,8 +126,25 @@ void GfxGetSurfaceInfo(const Surface* surface, uint8_t** pixels, int16_t* width,
 void GfxClearTarget();
 
 // ---------------------------------------------------------------------------
-// Application interface: supplied by the game module, called by the engine
+// Application interface: the routines the game module supplies, handed to
+// the engine's program entry as one table.
 
+struct AppInterface {
+  const char* (*getName)();                  // GameGetName: names the preferences file and the window
+  void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
+  uint16_t (*getPrefsSize)();                // GameGetPrefsSize: its size
+  bool (*create)();                          // GameCreate: false, the loop does not run
+  bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
+  void (*destroy)();                         // GameDestroy
+  const char* title;                         // window title; null: the name
+};
+
+// Runs the program: parses the command line, picks the backend, runs the
+// engine with app, closes. The exit code: 0, 1 when no display can be
+// opened, 2 for refused options.
+int SysRunProgram(const AppInterface* app, int argc, char** argv);
+
+// The game module's routines that fill its table.
 const char* GameGetName();       // "Quib"
 void* GameGetPrefsImage();       // the registered game record
 uint16_t GameGetPrefsSize();     // 33700

@@ -7,6 +7,7 @@
 // silent default mixer; the game later opens it with its own.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -72,6 +73,7 @@ struct AudioState {
   uint32_t queuedLengths[SND_BUFFERS];  // bytes of each buffer the device holds, oldest first
   uint8_t queuedCount;                  // buffers the device holds
   bool threadEnded;                     // set by the thread as it ends (under stopEvent->lock)
+  std::atomic<uint32_t> passes;         // whole passes of the thread's loop, for watching it
 };
 
 bool SndInit();       // false when the state block or a buffer cannot be had

@@ -102,6 +102,7 @@ void SndMixLoop(AudioState* a) {
     stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
     SndCollectDone(a);
     if (stopped) break;
+    a->passes++;
   }
   MarkEnded(a);
 }

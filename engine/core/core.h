@@ -6,7 +6,9 @@
 
 #include "engine/api/api.h"
 
-struct AudioState;  // engine/audio
+struct AudioState;       // engine/audio
+struct PlatOptions;      // engine/platform
+struct PlatformBackend;  // engine/platform
 
 // One tracked block of the allocation table.
 struct AllocEntry {
@@ -57,15 +59,65 @@ struct EngineRecord {
   uint16_t eventRead;       // next queue slot to read, 0..127
   Event* eventBuffer;       // 128 slots, tracked
   PlatformRecord* platform; // null before it is created and after it is freed
+  const AppInterface* app;  // the application the engine runs; null when none
 };
 
 EngineRecord* SysEngine();   // the one record
 
-// Program entry, after the backend has been selected; returns 0.
-int SysMain(int width, int height);  // display size in pixels
+// Exit codes of a run.
+enum : int {
+  SYS_EXIT_OK = 0,
+  SYS_EXIT_NO_DISPLAY = 1,  // the backend cannot open
+  SYS_EXIT_USAGE = 2,       // refused options
+};
+
+// Runs the program with these options: their backend is opened and selected,
+// the engine runs app from entry to exit, the backend is closed. The exit code.
+int SysRunOptions(const AppInterface* app, const PlatOptions& options);
+
+// The engine's passage from entry to exit on the selected backend; returns 0.
+int SysMain(const AppInterface* app, int width, int height);  // display size in pixels
 
 bool SysInitModules();       // every step runs; true only when all succeeded
 void SysShutdownModules();   // reverse order; safe after a partial start
+
+// Modules of a partial start-up, named by the step they are in the full one.
+enum : uint32_t {
+  SYS_MODULE_MEMORY = 0x01,
+  SYS_MODULE_FRAME = 0x02,     // display bitmap
+  SYS_MODULE_KEYS = 0x04,      // key translation
+  SYS_MODULE_AUDIO = 0x08,
+  SYS_MODULE_EVENTS = 0x10,    // event queue and clock
+  SYS_MODULE_GRAPHICS = 0x20,
+  SYS_MODULES_ALL = 0x3F,
+};
+
+// A partial start-up for tests, tools and benchmarks: a zero-filled engine
+// record for a width x height display, the platform record, the backend
+// (opened with options, or defaults, and selected) and the chosen modules in
+// their fixed order. No window is made and no loop runs.
+struct SysStartup {
+  uint32_t modules = SYS_MODULES_ALL;
+  const PlatformBackend* backend = nullptr;  // null: none (nothing the platform gives works)
+  const PlatOptions* options = nullptr;      // for the backend's open; null: defaults
+  const AppInterface* app = nullptr;         // the application the engine reaches; null: none
+  int width = 240;
+  int height = 320;
+};
+// False when the backend or a chosen module failed; SysStopModules still
+// takes down what started.
+bool SysStartModules(const SysStartup& startup);
+void SysStopModules();       // the started modules in reverse, the record, the backend
+
+// The platform record: plain heap, zero-filled, no audio stream.
+bool SysCreatePlatform();    // false when there is no memory
+void SysFreePlatform();
+
+// The application's routines; harmless answers while none runs.
+const char* SysAppName();    // "" when none
+const char* SysAppTitle();   // the window title: the table's title, else the name
+void* SysAppPrefsImage();    // null when none
+uint16_t SysAppPrefsSize();  // 0 when none
 
 // Tracked memory (engine-internal routines).
 bool SysMemoryInit();        // false when the table cannot be made

@@ -1,12 +1,8 @@
-// The engine record, the program's passage from entry to exit, and the game
-// record registration.
+// The engine record, the platform record, the game record registration and
+// the engine's side of the application interface.
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/core/core.h"
-#include "engine/data/data.h"
-#include "engine/events/events.h"
-#include "engine/platform/platform.h"
 
 namespace {
 EngineRecord gEngine;
@@ -17,7 +13,7 @@ EngineRecord* SysEngine() { return &gEngine; }
 void* SysGetGameRecord() { return gEngine.gameRecord; }
 void SysSetGameRecord(void* record) { gEngine.gameRecord = record; }
 
-static bool SysCreatePlatform() {
+bool SysCreatePlatform() {
   auto* platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
   if (platform == nullptr) return false;
   platform->audioStream = -1;
@@ -25,29 +21,28 @@ static bool SysCreatePlatform() {
   return true;
 }
 
-static void SysFreePlatform() {
+void SysFreePlatform() {
   std::free(gEngine.platform);
   gEngine.platform = nullptr;
 }
 
-int SysMain(int width, int height) {
-  std::memset(&gEngine, 0, sizeof gEngine);
-  if (!SysCreatePlatform()) return 0;
-  gEngine.screenWidth = static_cast<uint16_t>(width);
-  gEngine.screenHeight = static_cast<uint16_t>(height);
-  gEngine.displayDepth = 16;
-  gEngine.hasStylus = gEngine.screenWidth > 176 ? 1 : 0;
-  if (SysCreateWindow()) {
-    if (SysInitModules()) {
-      if (GameCreate()) {
-        PrefLoad();
-        SysRunLoop();
-        PrefSave();
-      }
-      GameDestroy();
-    }
-    SysShutdownModules();
-  }
-  SysFreePlatform();
-  return 0;
+const char* SysAppName() {
+  const AppInterface* app = gEngine.app;
+  const char* name = app != nullptr && app->getName != nullptr ? app->getName() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+const char* SysAppTitle() {
+  const AppInterface* app = gEngine.app;
+  return app != nullptr && app->title != nullptr ? app->title : SysAppName();
+}
+
+void* SysAppPrefsImage() {
+  const AppInterface* app = gEngine.app;
+  return app != nullptr && app->getPrefsImage != nullptr ? app->getPrefsImage() : nullptr;
+}
+
+uint16_t SysAppPrefsSize() {
+  const AppInterface* app = gEngine.app;
+  return app != nullptr && app->getPrefsSize != nullptr ? app->getPrefsSize() : 0;
 }

@@ -1,23 +1,86 @@
-// Module start-up and shutdown, in their fixed order.
+// Module start-up and shutdown, in their fixed order, whole or in part.
+#include <cstring>
+
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/events/events.h"
 #include "engine/gfx/gfx.h"
+#include "engine/platform/options.h"
 
-bool SysInitModules() {
-  bool ok = SysMemoryInit();
-  ok = GfxCreateFrameBitmap() && ok;
+namespace {
+// what SysStartModules brought up, for SysStopModules
+uint32_t gStarted = 0;
+const PlatformBackend* gOpened = nullptr;
+
+bool StartStep(uint32_t modules, uint32_t module, bool (*start)()) {
+  if ((modules & module) == 0) return true;
+  gStarted |= module;
+  return start();
+}
+
+bool StartKeys() {
   SysEngine()->keyMask = 0;
-  ok = SndInit() && ok;
-  ok = EvtQueueInit() && ok;
-  ok = GfxInitialize() && ok;
+  return true;
+}
+
+// Module start-up in its fixed order; every chosen step runs.
+bool StartChosen(uint32_t modules) {
+  bool ok = StartStep(modules, SYS_MODULE_MEMORY, SysMemoryInit);
+  ok = StartStep(modules, SYS_MODULE_FRAME, GfxCreateFrameBitmap) && ok;
+  ok = StartStep(modules, SYS_MODULE_KEYS, StartKeys) && ok;
+  ok = StartStep(modules, SYS_MODULE_AUDIO, SndInit) && ok;
+  ok = StartStep(modules, SYS_MODULE_EVENTS, EvtQueueInit) && ok;
+  ok = StartStep(modules, SYS_MODULE_GRAPHICS, GfxInitialize) && ok;
   return ok;
 }
 
-void SysShutdownModules() {
-  GfxShutdown();
-  EvtQueueShutdown();
-  SndShutdown();
-  GfxDestroyFrameBitmap();
-  SysMemoryShutdown();
+void StopChosen(uint32_t modules) {
+  if ((modules & SYS_MODULE_GRAPHICS) != 0) GfxShutdown();
+  if ((modules & SYS_MODULE_EVENTS) != 0) EvtQueueShutdown();
+  if ((modules & SYS_MODULE_AUDIO) != 0) SndShutdown();
+  if ((modules & SYS_MODULE_FRAME) != 0) GfxDestroyFrameBitmap();
+  if ((modules & SYS_MODULE_MEMORY) != 0) SysMemoryShutdown();
+}
+}  // namespace
+
+bool SysInitModules() { return StartChosen(SYS_MODULES_ALL); }
+
+void SysShutdownModules() { StopChosen(SYS_MODULES_ALL); }
+
+bool SysStartModules(const SysStartup& startup) {
+  EngineRecord* e = SysEngine();
+  std::memset(e, 0, sizeof *e);
+  gStarted = 0;
+  gOpened = nullptr;
+  e->app = startup.app;
+  e->screenWidth = static_cast<uint16_t>(startup.width);
+  e->screenHeight = static_cast<uint16_t>(startup.height);
+  e->displayDepth = 16;
+  e->hasStylus = e->screenWidth > 176 ? 1 : 0;
+  if (!SysCreatePlatform()) return false;
+  bool ok = true;
+  if (startup.backend != nullptr) {
+    PlatOptions options = startup.options != nullptr ? *startup.options : PlatOptions();
+    options.width = startup.width;
+    options.height = startup.height;
+    if (startup.backend->open(options)) {
+      gOpened = startup.backend;
+      PlatSelect(startup.backend);
+    } else {
+      ok = false;
+    }
+  }
+  return StartChosen(startup.modules) && ok;
+}
+
+void SysStopModules() {
+  StopChosen(gStarted);
+  gStarted = 0;
+  SysFreePlatform();
+  if (gOpened != nullptr) {
+    PlatSelect(nullptr);
+    gOpened->close();
+    gOpened = nullptr;
+  }
+  std::memset(SysEngine(), 0, sizeof(EngineRecord));
 }

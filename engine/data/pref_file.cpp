@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/api/api.h"
+#include "engine/core/core.h"
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ PrefState gPref;
 
 std::string PrefFileName() {
   char name[64];
-  std::snprintf(name, sizeof name, "%s-preferences.dat", GameGetName());
+  std::snprintf(name, sizeof name, "%s-preferences.dat", SysAppName());
   return name;
 }
 
@@ -116,8 +116,8 @@ void SaveFailed(const std::string& path, const std::string& reason) {
 
 void PrefLoad() {
   gPref = PrefState{};
-  const uint16_t size = GameGetPrefsSize();
-  void* block = GameGetPrefsImage();
+  const uint16_t size = SysAppPrefsSize();
+  void* block = SysAppPrefsImage();
   if (size == 0 || block == nullptr) return;
   const std::string dir = PlatUserDataDir();
   const std::string name = PrefFileName();
@@ -148,8 +148,8 @@ void PrefLoad() {
 void PrefSave() {
   const PrefState state = gPref;
   gPref = PrefState{};
-  const uint16_t size = GameGetPrefsSize();
-  const void* block = GameGetPrefsImage();
+  const uint16_t size = SysAppPrefsSize();
+  const void* block = SysAppPrefsImage();
   if (size == 0 || block == nullptr) return;
   const std::string dir = PlatUserDataDir();
   const std::string name = PrefFileName();

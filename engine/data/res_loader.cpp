@@ -7,7 +7,7 @@
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ std::set<std::string> gRefusedTold;  // data files already reported as refused
 
 ResPack ActivePack() { return gPackOverride != nullptr ? *gPackOverride : ResBuiltinPack(); }
 
-// The built-in copy of a resource; only while the program's platform record exists.
+// The built-in copy of a resource.
 bool FindBuiltin(ResourceId id, const uint8_t** data, uint32_t* size) {
-  if (SysEngine()->platform == nullptr) return false;
   return ResPackFind(ActivePack(), id, data, size);
 }
 

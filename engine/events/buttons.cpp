@@ -17,7 +17,8 @@ constexpr ButtonKey kButtonKeys[] = {
     {VK_F9, BTN_JUMP},     {VK_ACTION86, BTN_ACTION},
 };
 
-// asked in this order until the first held one
+// the jump group: every key is asked, so that none keeps its "pressed since
+// the last poll" latch past a release
 constexpr uint8_t kJumpButtons[] = {0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, VK_F3, VK_F4};
 
 bool IsKeyMessage(uint16_t kind) { return PlatIsKeyMessage(kind); }
@@ -30,10 +31,7 @@ ButtonMask EvtGetButtons() {
     if (Plat()->keyHeld(k.key)) mask |= k.button;
   }
   for (uint8_t key : kJumpButtons) {
-    if (Plat()->keyHeld(key)) {
-      mask |= BTN_JUMP;
-      break;
-    }
+    if (Plat()->keyHeld(key)) mask |= BTN_JUMP;
   }
   Plat()->removeMessages(IsKeyMessage, 1);
   return mask;

@@ -54,4 +54,7 @@ void EvtNext(Event* out) {
   e->eventRead = EvtNextSlot(e->eventRead);
 }
 
-bool EvtDispatch(const Event* event) { return GameHandleEvent(event); }
+bool EvtDispatch(const Event* event) {
+  const AppInterface* app = SysEngine()->app;
+  return app != nullptr && app->handleEvent(event);
+}

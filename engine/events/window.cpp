@@ -6,14 +6,10 @@
 #include "engine/events/events.h"
 #include "engine/gfx/gfx.h"
 
-namespace {
-constexpr const char* kWindowTitle = "Quib: or Smolderix (TROLK)";
-}
-
 bool SysCreateWindow() {
   PlatformRecord* p = SysEngine()->platform;
   if (p == nullptr || Plat() == nullptr) return false;
-  if (!Plat()->createWindow(kWindowTitle)) return false;
+  if (!Plat()->createWindow(SysAppTitle())) return false;
   EvtGrabButtons();
   p->instance = 1;
   p->window = 1;

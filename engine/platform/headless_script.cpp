@@ -1,5 +1,5 @@
 // Parser of the headless input script.
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 
 #include <algorithm>
 #include <cstdlib>

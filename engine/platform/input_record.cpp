@@ -2,7 +2,7 @@
 // session at the window can be replayed without one.
 #include <cstdio>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
 
 namespace {
 std::FILE* gRecord = nullptr;

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/options.h"
 
 #ifndef QUIB_INSTALL_DATADIR
 #define QUIB_INSTALL_DATADIR "/usr/local/share/quib"

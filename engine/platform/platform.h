@@ -4,11 +4,9 @@
 // (virtual clock, scripted input, frame and audio kept in memory).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <string>
-#include <vector>
+
+struct PlatOptions;  // engine/platform/options.h
 
 // Virtual-key codes of the handheld, which the engine's key tables use.
 enum : uint8_t {
@@ -61,21 +59,6 @@ struct PlatMessage {
   int16_t x, y;    // display pixels where the message happened
 };
 
-// What the program was asked to do at start.
-struct PlatOptions {
-  bool headless = false;
-  int width = 240;            // display size in pixels
-  int height = 320;
-  int scale = 0;              // SDL window scale; 0 = the largest that fits
-  bool fullscreen = false;
-  std::string script;         // headless input script (text, not a path)
-  uint32_t ticks = 0;         // headless: timer messages before a close; 0 = until the script quits
-  std::string framesDir;      // headless: folder for saved frames
-  std::vector<uint32_t> frameTicks;  // headless: ticks whose frame is saved as PNG
-  std::string dataDir;        // overrides the user's data directory
-  std::string recordPath;     // window: input is written here as a headless script
-};
-
 // Audio output: an 8-bit mono stream fed by whole buffers.
 struct PlatAudioSpec {
   uint32_t rate;       // 22050
@@ -117,85 +100,9 @@ struct PlatformBackend {
   void (*messageBox)(const char* title, const char* text);
 };
 
-// Removes at most `most` messages that match from a backend's queue, telling
-// `removed` (when given) of each; the count.
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
-                    void (*removed)(const PlatMessage& message) = nullptr);
-
 const PlatformBackend* PlatSdlBackend();
 const PlatformBackend* PlatHeadlessBackend();
 
 // The active backend, chosen once by the program entry; null before.
 void PlatSelect(const PlatformBackend* backend);
 const PlatformBackend* Plat();
-
-// Parses the command line; false with a message in error when it is wrong.
-bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-
-// Input recording: every input message the window takes (or a poll
-// removes), as a line of a headless script keyed by the timer messages taken.
-bool PlatRecordOpen(const std::string& path);  // false when the file cannot be made
-void PlatRecordMessage(const PlatMessage& message);
-void PlatRecordClose();
-
-// Folders: the user's data directory for the game (created when missing),
-// and the installed data directory.
-std::string PlatUserDataDir();
-std::string PlatInstallDataDir();
-void PlatSetUserDataDir(const std::string& dir);   // tests point it at a scratch folder
-
-// Headless inspection for tests and tools.
-const uint16_t* PlatHeadlessFrame(int* width, int* height);  // the frame bitmap
-uint32_t PlatHeadlessTick();                                 // timer messages so far
-const std::vector<uint8_t>& PlatHeadlessAudio();             // bytes the device consumed
-void PlatHeadlessAdvanceAudio(uint32_t ms);                  // consume queued audio for ms of virtual time
-bool PlatSavePng(const char* path, const uint16_t* pixels, int width, int height);  // 5-6-5 -> RGB PNG
-const char* PlatUsage();
-bool PlatMakeDirs(const std::string& path);  // true when the folder exists afterwards
-
-// Headless input script: what the player does, tick by tick.
-//
-//   # comment
-//   TICK down KEY...     keys held from this tick on
-//   TICK up KEY...       keys let go (a key-up message each)
-//   TICK press KEY...    down at TICK, up at TICK + 1
-//   TICK touch X Y       stylus down at display pixel (X, Y)
-//   TICK move X Y        stylus moved (still down)
-//   TICK lift            stylus lifted
-//   TICK blur | focus    the window loses or gains the focus
-//   TICK quit            the window is closed
-//
-// KEY is LEFT RIGHT UP DOWN RETURN ESCAPE SPACE F1..F9 0..9 A..Z APP1..APP6
-// ACTION (key 0x86), or a number (a virtual key). Ticks count timer
-// messages from 1; a line's input happens just before that tick.
-enum HeadlessVerb : uint8_t {
-  HS_DOWN,
-  HS_UP,
-  HS_TOUCH,
-  HS_MOVE,
-  HS_LIFT,
-  HS_BLUR,
-  HS_FOCUS,
-  HS_QUIT,
-};
-
-struct HeadlessStep {
-  uint32_t tick;
-  HeadlessVerb verb;
-  uint8_t key;     // HS_DOWN, HS_UP
-  int16_t x, y;    // HS_TOUCH, HS_MOVE
-};
-
-// Steps sorted by tick, in script order within a tick; false with a message
-// naming the line when the script is wrong.
-bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* steps, std::string* error);
-int HeadlessKeyByName(const std::string& name);  // virtual key, -1 when unknown
-// True when a headless run of these options comes to an end by itself (a tick
-// count, or a quit step or a released Escape in a script that parses).
-bool PlatHeadlessEnds(const PlatOptions& options);
-
-// One running game per user: a lock in the runtime directory, and a socket
-// beside it through which a second start asks the first to raise its window.
-bool PlatSingleInstanceTake();           // false when another instance runs (it was asked to raise)
-void PlatSingleInstanceRelease();
-bool PlatSingleInstanceRaiseRequested(); // true once per request that arrived

@@ -5,7 +5,8 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
 
 namespace {
 // 2026-01-01 00:00:00 UTC, the virtual clock's start
@@ -45,6 +46,7 @@ struct HeadlessState {
 };
 
 HeadlessState* gState = nullptr;
+std::string gTitle;  // of the last window made
 
 void Push(uint16_t kind, uint16_t value = 0) {
   gState->queue.push_back(PlatMessage{kind, value, gState->mouseX, gState->mouseY});
@@ -181,7 +183,8 @@ void HlClose() {
   gState = nullptr;
 }
 
-bool HlCreateWindow(const char*) {
+bool HlCreateWindow(const char* title) {
+  gTitle = title != nullptr ? title : "";
   gState->windowOpen = true;
   return true;
 }
@@ -323,3 +326,5 @@ const std::vector<uint8_t>& PlatHeadlessAudio() {
 void PlatHeadlessAdvanceAudio(uint32_t ms) {
   if (gState != nullptr) AdvanceTo(gState->nowMs + ms);
 }
+
+const char* PlatHeadlessTitle() { return gTitle.c_str(); }

@@ -8,7 +8,8 @@
 #include <deque>
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/options.h"
 
 namespace {
 struct SdlState {

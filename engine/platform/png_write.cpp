@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
 
 bool PlatSavePng(const char* path, const uint16_t* pixels, int width, int height) {
   if (pixels == nullptr || width <= 0 || height <= 0) return false;

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/options.h"
 
 namespace {
 int gLockFd = -1;

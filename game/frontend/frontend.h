@@ -16,6 +16,7 @@ void GameShutdown();             // the quit event: leaves the screen, frees the
 void ScreenSwitch(ScreenId id);  // waits for the stylus to lift, leaves, installs, enters
 
 // The game screen's callbacks.
+const AppInterface* GameApp();  // the game's table for the engine's program entry
 void GameEnter();                // resumes play or starts the intro story
 void GameOnKey(uint8_t code);    // F1 -> BTN_MENU, F2 -> BTN_ACTION for the next tick
 void GameTick();                 // polls the input and runs the wipe or the pages

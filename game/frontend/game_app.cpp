@@ -70,3 +70,9 @@ bool GameHandleEvent(const Event* event) {
       return false;
   }
 }
+
+const AppInterface* GameApp() {
+  static const AppInterface kApp = {GameGetName, GameGetPrefsImage, GameGetPrefsSize, GameCreate,
+                                    GameHandleEvent, GameDestroy, "Quib: or Smolderix (TROLK)"};
+  return &kApp;
+}

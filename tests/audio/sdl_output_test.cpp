@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/platform/platform.h"
+#include "tests/common/scratch.h"
 #include "tests/audio/sound_fixture.h"
 
 namespace {
@@ -21,25 +22,25 @@ class SdlOutputTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
-    PlatOptions options;
-    backend_ = PlatSdlBackend();
-    if (!backend_->open(options)) GTEST_SKIP() << "SDL2 cannot start here";
-    PlatSelect(backend_);
-    platform_ = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
-    platform_->audioStream = -1;
-    SysEngine()->platform = platform_;
-    ASSERT_TRUE(SndInit());
+    SysStartup startup;
+    startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_AUDIO;
+    startup.backend = PlatSdlBackend();
+    started_ = true;
+    if (!SysStartModules(startup)) {
+      if (Plat() == nullptr) GTEST_SKIP() << "SDL2 cannot start here";
+      FAIL() << "the audio did not start";
+    }
+    platform_ = SysEngine()->platform;
   }
   void TearDown() override {
     RenderHostClose(&host_);
-    if (backend_ == nullptr) return;
-    SndShutdown();
-    SysEngine()->platform = nullptr;
-    std::free(platform_);
-    PlatSelect(nullptr);
-    backend_->close();
-    std::error_code ignored;
-    std::filesystem::remove(capture_, ignored);
+    if (!started_) return;
+    SysStopModules();
+  }
+  uintmax_t CapturedBytes() const {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(capture_, missing);
+    return missing ? 0 : size;
   }
   std::vector<uint8_t> Captured() {
     std::vector<uint8_t> bytes;
@@ -47,8 +48,9 @@ class SdlOutputTest : public ::testing::Test {
     return bytes;
   }
 
-  std::string capture_ = "/tmp/quib-sdl-capture-" + std::to_string(getpid()) + ".raw";
-  const PlatformBackend* backend_ = nullptr;
+  ScratchDir scratch_{"quib-sdl"};
+  std::string capture_ = scratch_.path + "/capture.raw";
+  bool started_ = false;
   PlatformRecord* platform_ = nullptr;
   RenderHost host_;
 };
@@ -72,7 +74,11 @@ TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   ModPlay();
   SfxPlay(0);
   SndStart(ModRecord()->stream);
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  // the disk driver writes what it plays, at the pace of a sound card
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (CapturedBytes() < 16000u && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ModClose();
   const std::vector<uint8_t> heard = Captured();
   ASSERT_GT(heard.size(), 12000u);
@@ -96,7 +102,6 @@ TEST_F(SdlOutputTest, WithNoAudioDeviceTheGameRunsSilent) {
   ModPlay();
   SfxPlay(0);
   EXPECT_EQ(ModRecord()->channels[4].active, 1);  // the sound calls still work
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ModClose();
 }
 

@@ -1,27 +1,21 @@
 #include "tests/audio/stream_fixture.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 void StreamTest::SetUp() {
-  PlatOptions options;
-  options.headless = true;
-  backend_ = PlatHeadlessBackend();
-  ASSERT_TRUE(backend_->open(options));
-  PlatSelect(backend_);
-  platform_ = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
-  platform_->audioStream = -1;
-  SysEngine()->platform = platform_;
+  SysStartup startup;
+  startup.modules = SYS_MODULE_MEMORY;  // each test starts the audio itself
+  startup.backend = PlatHeadlessBackend();
+  ASSERT_TRUE(SysStartModules(startup));
+  platform_ = SysEngine()->platform;
 }
 
 void StreamTest::TearDown() {
   SndShutdown();
-  SysEngine()->platform = nullptr;
-  std::free(platform_);
-  PlatSelect(nullptr);
-  backend_->close();
+  SysEngine()->platform = platform_;
+  SysStopModules();
 }
 
 uint16_t StreamTest::FreeBuffers() {
@@ -41,6 +35,11 @@ bool StreamTest::WaitFor(const std::function<bool()>& ok) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool StreamTest::WaitForFullPass() {
+  const uint32_t start = Audio()->passes;
+  return WaitFor([&] { return Audio()->passes >= start + 2; });
 }
 
 void CountingMixer::Mix(void* data, uint8_t* out, uint32_t count) {

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/platform.h"
 
 class StreamTest : public ::testing::Test {
@@ -21,8 +22,10 @@ class StreamTest : public ::testing::Test {
   uint8_t Running();
   // Polls until ok holds; false after a generous real-time limit.
   static bool WaitFor(const std::function<bool()>& ok);
+  // Waits until the mixing thread has run one whole pass of its loop begun
+  // after the call: whatever it would do with a free buffer, it has done.
+  bool WaitForFullPass();
 
-  const PlatformBackend* backend_ = nullptr;
   PlatformRecord* platform_ = nullptr;
 };
 

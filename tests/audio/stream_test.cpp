@@ -1,7 +1,5 @@
 // The audio stream and its mixing thread, on the headless device.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "tests/audio/stream_fixture.h"
 
@@ -10,8 +8,6 @@ namespace {
 bool AllEqual(const std::vector<uint8_t>& bytes, uint8_t value) {
   return std::all_of(bytes.begin(), bytes.end(), [value](uint8_t b) { return b == value; });
 }
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST_F(StreamTest, StartUpOpensTheSilentDefaultStreamAndKeepsThreeBuffersQueued) {
   ASSERT_TRUE(SndInit());
@@ -60,8 +56,9 @@ TEST_F(StreamTest, OpeningWhileRunningReplacesTheDefaultStreamUnstarted) {
   EXPECT_EQ(Platform()->audioStream, -1);
   EXPECT_EQ(Running(), 0);
   EXPECT_EQ(FreeBuffers(), 3);  // the old device gave its buffers back
-  Pause(40);
-  EXPECT_EQ(mixer.calls, 0);
+  ASSERT_TRUE(WaitForFullPass());
+  EXPECT_EQ(mixer.calls, 0);  // three free buffers, and still not started
+  EXPECT_EQ(Plat()->queuedAudio(), 0u);
   SndStart(0);
   ASSERT_TRUE(WaitFor([&] { return mixer.calls >= 3; }));
   PlatHeadlessAdvanceAudio(50);
@@ -79,7 +76,7 @@ TEST_F(StreamTest, StoppingEndsMixerCallsAndTheDeviceRunsDry) {
   const int calls = mixer.calls;
   PlatHeadlessAdvanceAudio(400);  // more than the three queued buffers last
   ASSERT_TRUE(WaitFor([&] { return FreeBuffers() == 3; }));
-  Pause(40);
+  ASSERT_TRUE(WaitForFullPass());
   EXPECT_EQ(mixer.calls, calls);
   EXPECT_EQ(Plat()->queuedAudio(), 0u);
   EXPECT_EQ(PlatHeadlessAudio().size(), 3u * 2048);
@@ -119,9 +116,10 @@ TEST_F(StreamTest, ClosingTwiceOnlyGivesTheBuffersBack) {
   EXPECT_EQ(Audio()->device, 0);
   SndClose(0);
   EXPECT_EQ(FreeBuffers(), 3);
-  SndStart(0);  // started with no device: the mixer is not called
-  Pause(30);
+  SndStart(0);  // started with no device: the default mixer is not called
+  ASSERT_TRUE(WaitForFullPass());
   EXPECT_EQ(Plat()->queuedAudio(), 0u);
+  EXPECT_EQ(FreeBuffers(), 3);
 }
 
 TEST_F(StreamTest, ShutdownWithAllBuffersQueuedEndsTheThread) {

@@ -1,57 +1,50 @@
 #include "tests/engine/engine_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "engine/platform/options.h"
 
 namespace {
 FakeGame gFake;
-}
 
-FakeGame& Fake() { return gFake; }
-void FakeReset() { gFake = FakeGame(); }
+const char* FakeName() { return gFake.name; }
+void* FakePrefsImage() { return gFake.prefs.data(); }
+uint16_t FakePrefsSize() { return gFake.prefsSize; }
 
-const char* GameGetName() { return "Quib"; }
-void* GameGetPrefsImage() { return gFake.prefs.data(); }
-uint16_t GameGetPrefsSize() { return gFake.prefsSize; }
-
-bool GameCreate() {
+bool FakeCreate() {
   gFake.calls.push_back("create");
   if (gFake.startTimer) SysStartTimer(250);
   return gFake.createResult;
 }
 
-bool GameHandleEvent(const Event* event) {
+bool FakeHandleEvent(const Event* event) {
   gFake.events.push_back(*event);
   if (gFake.onEvent) gFake.onEvent(*event);
   return true;
 }
 
-void GameDestroy() { gFake.calls.push_back("destroy"); }
+void FakeDestroy() { gFake.calls.push_back("destroy"); }
 
-void RunEngine(const EngineRun& run) {
+const AppInterface kFakeApp = {FakeName, FakePrefsImage, FakePrefsSize, FakeCreate, FakeHandleEvent, FakeDestroy, nullptr};
+}  // namespace
+
+FakeGame& Fake() { return gFake; }
+void FakeReset() { gFake = FakeGame(); }
+const AppInterface* FakeApp() { return &kFakeApp; }
+
+PlatOptions EngineRun::Options() const {
   PlatOptions options;
   options.headless = true;
-  options.script = run.script;
-  options.ticks = run.ticks;
-  options.width = run.width;
-  options.height = run.height;
-  const PlatformBackend* backend = PlatHeadlessBackend();
-  if (!backend->open(options)) return;
-  PlatSelect(backend);
-  SysMain(run.width, run.height);
-  PlatSelect(nullptr);
-  backend->close();
+  options.script = script;
+  options.ticks = ticks;
+  options.width = width;
+  options.height = height;
+  return options;
 }
 
-ScratchDataDir::ScratchDataDir() {
-  char pattern[] = "/tmp/quib-test-XXXXXX";
-  char* made = mkdtemp(pattern);
-  path = made != nullptr ? made : "/tmp";
+int RunEngine(const EngineRun& run) { return SysRunOptions(FakeApp(), run.Options()); }
+
+ScratchDataDir::ScratchDataDir() : folder("quib-test") {
+  path = folder.path;
   PlatSetUserDataDir(path);
 }
 
-ScratchDataDir::~ScratchDataDir() {
-  std::error_code ignored;
-  if (path != "/tmp") std::filesystem::remove_all(path, ignored);
-  PlatSetUserDataDir("");
-}
+ScratchDataDir::~ScratchDataDir() { PlatSetUserDataDir(""); }

@@ -8,9 +8,11 @@
 
 #include "engine/api/api.h"
 #include "engine/core/core.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
+#include "tests/common/scratch.h"
 
 struct FakeGame {
+  const char* name = "Quib";         // GameGetName
   std::vector<Event> events;          // every event delivered, in order
   std::vector<std::string> calls;     // "create", "destroy"
   bool createResult = true;
@@ -20,8 +22,9 @@ struct FakeGame {
   std::function<void(const Event&)> onEvent;  // extra behaviour per event
 };
 
-FakeGame& Fake();    // reset by RunEngine
+FakeGame& Fake();
 void FakeReset();
+const AppInterface* FakeApp();  // the stand-in's table
 
 // Runs the program with the headless backend until it ends.
 struct EngineRun {
@@ -29,11 +32,13 @@ struct EngineRun {
   uint32_t ticks = 0;
   int width = 240;
   int height = 320;
+  PlatOptions Options() const;  // the headless options of this run
 };
-void RunEngine(const EngineRun& run);
+int RunEngine(const EngineRun& run);  // the exit code
 
 // A scratch folder as the user's data directory, removed afterwards.
 struct ScratchDataDir {
+  ScratchDir folder;
   std::string path;
   ScratchDataDir();
   ~ScratchDataDir();

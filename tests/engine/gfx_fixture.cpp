@@ -1,7 +1,6 @@
 #include "tests/engine/gfx_fixture.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "engine/platform/options.h"
 
 namespace {
 std::vector<ShownRect> gShown;
@@ -18,41 +17,24 @@ std::vector<ShownRect>& GfxRig::Shown() { return gShown; }
 void GfxRig::Open(int width, int height, bool frame, bool graphics) {
   width_ = width;
   height_ = height;
-  EngineRecord* e = SysEngine();
-  std::memset(e, 0, sizeof *e);
-  e->screenWidth = static_cast<uint16_t>(width);
-  e->screenHeight = static_cast<uint16_t>(height);
-  e->displayDepth = 16;
-  ASSERT_TRUE(SysMemoryInit());
-  e->platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
   gRecording = *PlatHeadlessBackend();
   gRecording.showFrame = RecordShow;
   PlatOptions options;
   options.headless = true;
-  options.width = width;
-  options.height = height;
-  ASSERT_TRUE(gRecording.open(options));
-  PlatSelect(&gRecording);
+  SysStartup startup;
+  startup.modules = uint32_t(SYS_MODULE_MEMORY) | (frame ? SYS_MODULE_FRAME : 0u) | (graphics ? SYS_MODULE_GRAPHICS : 0u);
+  startup.backend = &gRecording;
+  startup.options = &options;
+  startup.width = width;
+  startup.height = height;
   gShown.clear();
   open_ = true;
-  if (frame) {
-    ASSERT_TRUE(GfxCreateFrameBitmap());
-  }
-  if (graphics) {
-    ASSERT_TRUE(GfxInitialize());
-  }
+  ASSERT_TRUE(SysStartModules(startup));
 }
 
 void GfxRig::TearDown() {
   if (!open_) return;
-  GfxShutdown();
-  GfxDestroyFrameBitmap();
-  SysMemoryShutdown();
-  std::free(SysEngine()->platform);
-  SysEngine()->platform = nullptr;
-  gRecording.close();
-  PlatSelect(nullptr);
-  std::memset(SysEngine(), 0, sizeof(EngineRecord));
+  SysStopModules();
   open_ = false;
 }
 

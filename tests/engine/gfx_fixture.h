@@ -1,5 +1,5 @@
-// Graphics brought up on its own: tracked memory, a platform record and
-// the headless backend, with every window copy recorded.
+// Graphics brought up on its own: tracked memory, the headless backend with
+// every window copy recorded, and the frame bitmap and graphics when asked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +17,7 @@ struct ShownRect {
 
 class GfxRig : public ::testing::Test {
  protected:
-  // Engine record, memory, platform and backend for a W x H display; the
-  // frame bitmap and graphics state only when asked.
+  // A partial start-up for a W x H display.
   void Open(int width, int height, bool frame = true, bool graphics = true);
   void TearDown() override;
 

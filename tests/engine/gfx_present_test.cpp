@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/platform/headless.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/gfx_fixture.h"
 
@@ -208,12 +209,7 @@ TEST(PresentRun, StartsWhiteAndSavesTheFrameOfAChosenTick) {
   options.height = 160;
   options.framesDir = frames;
   options.frameTicks = {3};
-  const PlatformBackend* backend = PlatHeadlessBackend();
-  ASSERT_TRUE(backend->open(options));
-  PlatSelect(backend);
-  SysMain(160, 160);
-  PlatSelect(nullptr);
-  backend->close();
+  ASSERT_EQ(SysRunOptions(FakeApp(), options), SYS_EXIT_OK);
   EXPECT_EQ(whiteAtStart, 160 * 160);
   EXPECT_TRUE(std::filesystem::exists(frames + "/frame-00003.png"));
   EXPECT_FALSE(std::filesystem::exists(frames + "/frame-00004.png"));

@@ -40,7 +40,14 @@ TEST_F(Surfaces, StartUpMakesAWhiteBitmapAndTheScreenTheTarget) {
     uint16_t* frame = nullptr;
     GfxLockFrameBitmap(&frame, &w, &h, &bits);
     EXPECT_EQ(frame, Frame());
-    EXPECT_EQ(w * 2, size[0] * 2);  // the row pitch in bytes: 480 on 240 x 320
+    EXPECT_EQ(w, size[0]);
+    // rows are w pixels (w * 2 bytes) apart: the first pixel of row 1 lands at frame[w]
+    SysFill(Screen()->pixels, uint16_t(size[0] * 2), 0);
+    Screen()->pixels[size[0]] = 255;
+    GfxPresent();
+    EXPECT_EQ(frame[w], 0x0000);
+    EXPECT_EQ(frame[w - 1], 0xFFFF);
+    EXPECT_EQ(frame[w + 1], 0xFFFF);
     EXPECT_EQ(h, size[1]);
     EXPECT_EQ(bits, 16);
     TearDown();

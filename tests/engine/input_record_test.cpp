@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
+#include "tests/common/scratch.h"
 
 TEST(InputRecord, RecordedMessagesParseBackAsTheSameSteps) {
-  std::string path = testing::TempDir() + "quib-record.txt";
+  ScratchDir dir("quib-record");
+  const std::string path = dir.path + "/record.txt";
   ASSERT_TRUE(PlatRecordOpen(path));
   const PlatMessage messages[] = {
       {PMSG_KEY_DOWN, VK_RIGHT, 0, 0}, {PMSG_TIMER, 0, 0, 0},       {PMSG_TIMER, 0, 0, 0},
@@ -40,5 +43,4 @@ TEST(InputRecord, RecordedMessagesParseBackAsTheSameSteps) {
     EXPECT_EQ(steps[i].x, want[i].x) << i;
     EXPECT_EQ(steps[i].y, want[i].y) << i;
   }
-  std::remove(path.c_str());
 }

@@ -52,6 +52,21 @@ TEST(Buttons, ATapBetweenTwoPollsIsSeenOnce) {
   EXPECT_EQ(second, 0u);
 }
 
+TEST(Buttons, ReleasingSeveralJumpKeysEndsTheJumpAtOnce) {
+  // Space + Left Ctrl, a controller's A + a shoulder button, and more
+  for (const char* keys : {"APP1 APP2", "APP1 APP3", "APP2 APP6 F4", "7 APP1"}) {
+    std::vector<ButtonMask> polls;
+    FakeReset();
+    Fake().onEvent = [&](const Event& e) {
+      if (e.type == EVT_TICK) polls.push_back(EvtGetButtons());
+    };
+    RunEngine({std::string("2 down ") + keys + "\n4 up " + keys + "\n", 5, 240, 320});
+    ASSERT_EQ(polls.size(), 5u) << keys;
+    EXPECT_EQ(polls[2], BTN_JUMP) << keys;  // held in tick 3
+    EXPECT_EQ(polls[3], 0u) << keys;        // let go before tick 4
+  }
+}
+
 TEST(Buttons, NoPlatformReadsAsNothingHeld) {
   PlatformRecord* saved = SysEngine()->platform;
   SysEngine()->platform = nullptr;

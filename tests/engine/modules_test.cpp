@@ -37,3 +37,48 @@ TEST(Modules, NoRoomForTheEventBufferFailsTheQueueAndLeavesItEmpty) {
   SysMemoryShutdown();  // returns the filler blocks
   EXPECT_EQ(SysEngine()->allocTable, nullptr);
 }
+
+TEST(Modules, APartialStartUpBringsUpOnlyTheChosenModulesAndStopTakesAllDown) {
+  SysStartup startup;
+  startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_EVENTS;
+  startup.backend = PlatHeadlessBackend();
+  startup.app = FakeApp();
+  startup.width = 176;
+  startup.height = 220;
+  ASSERT_TRUE(SysStartModules(startup));
+  EngineRecord* e = SysEngine();
+  EXPECT_EQ(e->screenWidth, 176);
+  EXPECT_EQ(e->screenHeight, 220);
+  EXPECT_EQ(e->hasStylus, 0);
+  EXPECT_EQ(e->displayDepth, 16);
+  ASSERT_NE(e->platform, nullptr);
+  EXPECT_EQ(e->platform->audioStream, -1);
+  EXPECT_EQ(Plat(), PlatHeadlessBackend());
+  EXPECT_EQ(e->app, FakeApp());
+  EXPECT_NE(e->allocTable, nullptr);
+  EXPECT_NE(e->eventBuffer, nullptr);
+  EXPECT_EQ(e->platform->framePixels, nullptr);  // not chosen
+  EXPECT_EQ(e->audio, nullptr);
+  EXPECT_EQ(e->screenSurface, nullptr);
+  SysStopModules();
+  EXPECT_EQ(e->allocTable, nullptr);
+  EXPECT_EQ(e->eventBuffer, nullptr);
+  EXPECT_EQ(e->platform, nullptr);
+  EXPECT_EQ(e->app, nullptr);
+  EXPECT_EQ(Plat(), nullptr);
+}
+
+TEST(Modules, APartialStartUpReportsABackendThatDoesNotOpen) {
+  PlatOptions options;
+  options.script = "1 jump\n";  // the headless backend refuses it
+  SysStartup startup;
+  startup.modules = SYS_MODULE_MEMORY;
+  startup.backend = PlatHeadlessBackend();
+  startup.options = &options;
+  EXPECT_FALSE(SysStartModules(startup));
+  EXPECT_EQ(Plat(), nullptr);
+  EXPECT_NE(SysEngine()->allocTable, nullptr);  // the chosen modules still started
+  SysStopModules();
+  EXPECT_EQ(SysEngine()->allocTable, nullptr);
+  EXPECT_EQ(SysEngine()->platform, nullptr);
+}

@@ -34,9 +34,13 @@ class PrefFile : public ::testing::Test {
     FakeReset();
     Fake().prefsSize = kRecordSize;
     Fake().prefs.assign(kRecordSize, 0);  // as GameCreate leaves the record
+    SysEngine()->app = FakeApp();
     file = data.path + "/Quib-preferences.dat";
   }
-  void TearDown() override { FakeReset(); }
+  void TearDown() override {
+    SysEngine()->app = nullptr;
+    FakeReset();
+  }
 
   void WriteFile(const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(file.c_str(), "wb");

@@ -51,11 +51,10 @@ class ResLoader : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(SysMemoryInit());
-    char a[] = "/tmp/quib-res-cwd-XXXXXX", b[] = "/tmp/quib-res-install-XXXXXX";
-    ASSERT_NE(mkdtemp(a), nullptr);
-    ASSERT_NE(mkdtemp(b), nullptr);
-    current = a;
-    install = b;
+    current = ScratchMake("quib-res-cwd");
+    install = ScratchMake("quib-res-install");
+    ASSERT_FALSE(current.empty());
+    ASSERT_FALSE(install.empty());
     previousDir = fs::current_path().string();
     fs::current_path(current);
     ResSetInstallDir(install.c_str());
@@ -68,8 +67,8 @@ class ResLoader : public ::testing::Test {
     ResSetInstallDir(nullptr);
     SysEngine()->platform = previousPlatform;
     fs::current_path(previousDir);
-    fs::remove_all(current);
-    fs::remove_all(install);
+    ScratchRemove(current);
+    ScratchRemove(install);
     SysMemoryShutdown();
   }
 
@@ -133,12 +132,15 @@ TEST_F(ResLoader, BuiltinIsPreferredAndEachLoadIsAPrivateTrackedCopy) {
   EXPECT_EQ(Load(1045, 3200), Bytes(3200, 5));
 }
 
-TEST_F(ResLoader, WithoutAPlatformRecordOnlyDataFilesCount) {
+TEST_F(ResLoader, TheBuiltInPackServesWithOrWithoutAPlatformRecord) {
   UsePack({{1000, {1, 2, 3}}});
   Put(USER_DIR, 1000, {9, 9});
-  SysEngine()->platform = nullptr;
-  EXPECT_EQ(ResGetSize(1000), 2);
-  EXPECT_EQ(Load(1000, 2), (std::vector<uint8_t>{9, 9}));
+  for (PlatformRecord* record : {&platform, static_cast<PlatformRecord*>(nullptr)}) {
+    SysEngine()->platform = record;
+    EXPECT_EQ(ResGetSize(1000), 3);
+    EXPECT_EQ(Load(1000, 3), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  SysEngine()->platform = &platform;
 }
 
 TEST_F(ResLoader, DataFilesAreSearchedInOrder) {

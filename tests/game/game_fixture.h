@@ -1,5 +1,5 @@
-// The game over the engine's memory, event queue and graphics, with a
-// stand-in platform record and resources from a pack made by the test.
+// The game over the engine's memory, event queue and graphics (no backend),
+// with resources from a pack made by the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,15 +22,13 @@ class GameFixture : public ::testing::Test {
   int height = 320;
 
   void SetUp() override {
-    ASSERT_TRUE(SysMemoryInit());
-    std::memset(&platform, 0, sizeof platform);
-    platform.audioStream = -1;
-    SysEngine()->platform = &platform;
-    SysEngine()->screenWidth = static_cast<uint16_t>(width);
-    SysEngine()->screenHeight = static_cast<uint16_t>(height);
+    SysStartup startup;
+    startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_EVENTS | SYS_MODULE_GRAPHICS;
+    startup.app = GameApp();
+    startup.width = width;
+    startup.height = height;
+    ASSERT_TRUE(SysStartModules(startup));
     SysEngine()->hasStylus = 0;
-    ASSERT_TRUE(EvtQueueInit());
-    ASSERT_TRUE(GfxInitialize());
     UsePack();
     ASSERT_TRUE(GameCreate());
     rec = GameRec();
@@ -38,15 +36,14 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     GameDestroy();
-    GfxShutdown();
-    EvtQueueShutdown();
     ResUsePack(nullptr);
-    SysEngine()->platform = nullptr;
-    SysMemoryShutdown();
+    SysStopModules();
   }
 
-  // Resources the game finds in place of the built-in pack.
+  // Resources the game finds in place of the built-in pack; a later one
+  // replaces an earlier one of the same number.
   void Provide(ResourceId id, std::vector<uint8_t> bytes) {
+    std::erase_if(resources, [id](const PackEntry& e) { return e.id == id; });
     resources.push_back(PackEntry{id, std::move(bytes)});
     UsePack();
   }
@@ -79,7 +76,6 @@ class GameFixture : public ::testing::Test {
     pack = ResPack{packBytes.data(), static_cast<uint32_t>(packBytes.size())};
     ResUsePack(&pack);
   }
-  PlatformRecord platform;
   std::vector<PackEntry> resources;
   std::vector<uint8_t> packBytes;
   ResPack pack{};

@@ -201,14 +201,13 @@ TEST_F(GameStartTest, RestartBringsTheRoomsBackAndKeepsLives) {
   rec->playState = PLAY_LOAD;
   rec->score = 200;
   LevelLoad();
+  EXPECT_EQ(rec->levelStartScore, 200);  // what a restart goes back to
   rec->rooms[3][10] = 0;  // an item taken
   rec->score = 240;
   rec->lives = 4;
-  // the pause menu's restart
-  rec->score = rec->levelStartScore;
-  rec->playState = PLAY_LOAD;
+  rec->playState = PLAY_LOAD;  // the restart
   LevelLoad();
-  EXPECT_EQ(rec->score, 200);
+  EXPECT_EQ(rec->score, 240);  // loading leaves the score alone
   EXPECT_EQ(rec->lives, 4);
   EXPECT_EQ(rec->rooms[3][10], records[3 * ROOM_RECORD_SIZE + 10]);
 }
@@ -268,18 +267,34 @@ TEST_F(GameStartTest, EachLoadPlaysTheSongItShould) {
 }
 
 TEST_F(GameStartTest, CorruptLevelDataLeavesZerosAndLevelSixLoadsNothing) {
-  std::vector<uint8_t> bad = S404Crunch(std::vector<uint8_t>(500, 7).data(), 500);
-  bad[bad.size() / 2] ^= 0x5A;
-  bad[bad.size() - 8] ^= 0xFF;
-  Provide(2000, bad);
+  const std::vector<uint8_t> good = S404Crunch(std::vector<uint8_t>(500, 7).data(), 500);
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+  std::vector<uint8_t> oversized = good;  // claims more bytes than the room records hold
+  oversized[8] = 0x7F;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> block;
+    uint8_t firstByte;  // of room 0 after the load
+    int zeroRooms;      // rooms whose first byte is 0
+  } cases[] = {
+      {"whole", good, 7, 0},
+      {"truncated", truncated, 0, LEVEL_MAX_ROOMS},
+      {"oversized", oversized, 0, LEVEL_MAX_ROOMS},
+  };
+  for (const Case& c : cases) {
+    Provide(2000, c.block);
+    Deliver(EVT_START);  // the level data is loaded at start
+    rec->level = 1;
+    rec->playState = PLAY_LOAD;
+    std::memset(rec->rooms, 1, sizeof rec->rooms);
+    LevelLoad();
+    int zero = 0;
+    for (int i = 0; i < LEVEL_MAX_ROOMS; i++) zero += rec->rooms[i][0] == 0;
+    EXPECT_EQ(rec->rooms[0][0], c.firstByte) << c.what;
+    EXPECT_EQ(zero, c.zeroRooms) << c.what;  // a damaged block leaves nothing of itself
+    Deliver(EVT_QUIT);
+  }
   Deliver(EVT_START);
-  rec->level = 1;
-  rec->playState = PLAY_LOAD;
-  std::memset(rec->rooms, 1, sizeof rec->rooms);
-  LevelLoad();
-  int nonzero = 0;
-  for (int i = 0; i < LEVEL_MAX_ROOMS; i++) nonzero += rec->rooms[i][0] != 0;
-  EXPECT_TRUE(nonzero == 0 || rec->rooms[0][0] == 7);  // whole or nothing
   rec->level = 6;
   rec->playState = PLAY_LOAD;
   rec->levelWidth = 10;

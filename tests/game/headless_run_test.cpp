@@ -6,65 +6,40 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
-#include "engine/platform/platform.h"
 #include "game/play/play.h"
+#include "tests/game/run_fixture.h"
 
-namespace {
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char pattern[] = "/tmp/quib-game-XXXXXX";
-    path = mkdtemp(pattern);
-    PlatSetUserDataDir(path);
-  }
-  ~Scratch() {
-    std::filesystem::remove_all(path);
-    PlatSetUserDataDir("");
-  }
-};
-
-void RunGame(const std::string& script, uint32_t ticks) {
-  PlatOptions options;
-  options.headless = true;
-  options.script = script;
-  options.ticks = ticks;
-  const PlatformBackend* backend = PlatHeadlessBackend();
-  ASSERT_TRUE(backend->open(options));
-  PlatSelect(backend);
-  SysMain(options.width, options.height);
-  PlatSelect(nullptr);
-  backend->close();
-}
-}  // namespace
-
-TEST(HeadlessRun, RunsTwoHundredFiftyTicksAndTakesEverythingDown) {
-  Scratch data;
-  RunGame("10 down RIGHT\n20 up RIGHT\n30 touch 120 160\n31 lift\n40 press F1\n", 250);
-  EXPECT_EQ(PlatHeadlessTick(), 0u);  // backend closed
+TEST(HeadlessRun, RunsTwoHundredFiftyTicksOfScriptedInputAndTakesEverythingDown) {
+  ScratchUserDir data;
+  ASSERT_EQ(RunGame("10 down RIGHT\n20 up RIGHT\n30 touch 120 160\n31 lift\n40 press F1\n", 250), SYS_EXIT_OK);
+  const std::vector<TickSeen>& seen = Seen();
+  ASSERT_EQ(seen.size(), 250u);
+  // seen[n] is tick n + 1; input of a script line comes just before its tick
+  EXPECT_EQ(seen[8].buttons, 0u);
+  EXPECT_EQ(seen[9].buttons, BTN_RIGHT);
+  EXPECT_EQ(seen[18].buttons, BTN_RIGHT);
+  EXPECT_EQ(seen[19].buttons, 0u);
+  EXPECT_EQ(seen[28].stylusDown, 0);
+  EXPECT_EQ(seen[29], (TickSeen{0, 80, 80, 1, 120, 160}));  // display (120, 160) less the frame's origin (40, 80)
+  EXPECT_EQ(seen[30].stylusDown, 0);
+  EXPECT_EQ(seen[39].buttons, 0u);
+  EXPECT_EQ(seen[40].buttons, BTN_MENU);  // F1 let go before tick 41
+  EXPECT_EQ(seen[41].buttons, 0u);
   EXPECT_EQ(SysEngine()->platform, nullptr);
   EXPECT_EQ(SysEngine()->allocTable, nullptr);
   EXPECT_EQ(SysGetGameRecord(), nullptr);
 }
 
 TEST(HeadlessRun, AStylusHeldAcrossTheQuitSwitchIsWaitedOut) {
-  Scratch data;
-  RunGame("2 touch 120 160\n4 quit\n", 0);  // the switch to no screen polls until the stylus lifts
+  ScratchUserDir data;
+  ASSERT_EQ(RunGame("2 touch 120 160\n4 quit\n", 0), SYS_EXIT_OK);  // the switch to no screen polls until the stylus lifts
   EXPECT_EQ(SysEngine()->platform, nullptr);
 }
 
 namespace {
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  return bytes;
-}
-
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -74,7 +49,7 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(HeadlessRun, ALevelInProgressResumesAndItsStateSurvivesTheRun) {
-  Scratch data;
+  ScratchUserDir data;
   GameRecord saved;
   std::memset(&saved, 0, sizeof saved);
   saved.recordReady = 1;
@@ -103,9 +78,9 @@ TEST(HeadlessRun, ALevelInProgressResumesAndItsStateSurvivesTheRun) {
   std::string prefs = data.path + "/Quib-preferences.dat";
   WriteAll(prefs, image);
 
-  RunGame("", 30);
+  ASSERT_EQ(RunGame("", 30), SYS_EXIT_OK);
 
-  std::vector<uint8_t> after = ReadAll(prefs);
+  std::vector<uint8_t> after = FileBytes(prefs);
   ASSERT_EQ(after.size(), image.size());
   GameRecord* out = reinterpret_cast<GameRecord*>(after.data());
   EXPECT_EQ(out->playState, PLAY_RESUME_ROOM);

@@ -12,6 +12,7 @@
 
 #include "engine/data/data.h"
 #include "game/formats/formats.h"
+#include "tests/common/scratch.h"
 #include "tests/tools/s404_reference.h"
 #include "tools/quibpack/quibpack.h"
 
@@ -140,12 +141,11 @@ class AssetBuildTest : public ::testing::Test {
   BuildReport report;
 
   void SetUp() override {
-    dir = testing::TempDir() + "/quib-assets-" + std::to_string(getpid()) + "-" +
-          testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
+    dir = ScratchMake("quib-assets");
+    ASSERT_FALSE(dir.empty());
     for (const char* sub : {"images", "music", "samples", "sfx", "text", "levels"}) fs::create_directories(dir + "/" + sub);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { ScratchRemove(dir); }
 
   std::string Path(const std::string& relative) const { return dir + "/" + relative; }
   bool Build() { return AssetBuild(dir, &report); }

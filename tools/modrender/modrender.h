@@ -21,14 +21,14 @@ enum : uint32_t {
 // bank 5000 + i.
 std::vector<PackEntry> RenderSplitModule(const ModFile& module, ResourceId header);
 
-// The game's sound without a platform or an audio device: tracked memory, a
+// The game's sound without a backend or an audio device: tracked memory, a
 // zeroed game record, the given resources in place of the built-in pack
 // (none: the built-in pack), empty data directories, then ModInit (2, 0) and
-// SfxLoadAll. One host at a time.
+// SfxLoadAll. The host starts the engine's memory itself unless the caller
+// has started the engine, memory included. One host at a time.
 struct RenderHost {
   std::vector<uint8_t> pack;  // the pack served; empty for the built-in one
-  bool ownsMemory = false;
-  bool ownsPlatform = false;
+  bool ownsEngine = false;    // the host started the engine's memory
   std::string scratch;        // empty folder standing in for the data directories
   bool open = false;
 };

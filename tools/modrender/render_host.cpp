@@ -5,7 +5,7 @@
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 #include "game/play/play.h"
 #include "game/sound/sound.h"
 #include "tools/modrender/modrender.h"
@@ -13,6 +13,15 @@
 namespace {
 ResPack gView{};
 std::vector<RenderCue> gCues;  // the cues' samples, which channels may still play
+
+// A new empty folder in the system's temporary folder; "" when none can be made.
+std::string ScratchFolder() {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return "";
+  std::string pattern = (base / "quib-render-XXXXXX").string();
+  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+}
 
 // Channels 4 and 5 let go of the last render's cue samples.
 void ReleaseEffectChannels() {
@@ -28,17 +37,17 @@ void ReleaseEffectChannels() {
 }  // namespace
 
 bool RenderHostOpen(RenderHost* host, const std::vector<PackEntry>& resources) {
-  EngineRecord* engine = SysEngine();
-  host->ownsMemory = engine->allocTable == nullptr;
-  if (host->ownsMemory && !SysMemoryInit()) return false;
-  SysSetAllocCapacity(400);
-  // the loader serves its pack only while a platform record exists
-  host->ownsPlatform = engine->platform == nullptr;
-  if (host->ownsPlatform) {
-    engine->platform = static_cast<PlatformRecord*>(std::calloc(1, sizeof(PlatformRecord)));
-    if (engine->platform == nullptr) return false;
-    engine->platform->audioStream = -1;
+  host->scratch = ScratchFolder();
+  if (host->scratch.empty()) return false;
+  // tracked memory alone, unless the caller has started the engine (with memory)
+  host->ownsEngine = SysEngine()->platform == nullptr;
+  if (!host->ownsEngine && SysEngine()->allocTable == nullptr) return false;
+  if (host->ownsEngine) {
+    SysStartup startup;
+    startup.modules = SYS_MODULE_MEMORY;
+    if (!SysStartModules(startup)) return false;
   }
+  SysSetAllocCapacity(400);
   void* record = SysAlloc(GAME_RECORD_SIZE, 0);
   if (record == nullptr) return false;
   SysFill(record, GAME_RECORD_SIZE, 0);
@@ -46,8 +55,6 @@ bool RenderHostOpen(RenderHost* host, const std::vector<PackEntry>& resources) {
   host->pack = resources.empty() ? std::vector<uint8_t>() : PackWrite(resources);
   gView = ResPack{host->pack.data(), uint32_t(host->pack.size())};
   ResUsePack(host->pack.empty() ? nullptr : &gView);
-  char pattern[] = "/tmp/quib-render-XXXXXX";
-  host->scratch = mkdtemp(pattern) != nullptr ? pattern : "";
   ResSetInstallDir(host->scratch.c_str());
   PlatSetUserDataDir(host->scratch);
   host->open = true;
@@ -70,18 +77,13 @@ void RenderHostClose(RenderHost* host) {
     ResUsePack(nullptr);
     ResSetInstallDir(nullptr);
     PlatSetUserDataDir("");
-    std::error_code ignored;
-    if (!host->scratch.empty()) std::filesystem::remove_all(host->scratch, ignored);
   }
-  EngineRecord* engine = SysEngine();
-  if (host->ownsPlatform) {
-    std::free(engine->platform);
-    engine->platform = nullptr;
-  }
-  if (host->ownsMemory) SysMemoryShutdown();
+  std::error_code ignored;
+  if (!host->scratch.empty()) std::filesystem::remove_all(host->scratch, ignored);
+  host->scratch.clear();
+  if (host->ownsEngine) SysStopModules();
   host->open = false;
-  host->ownsPlatform = false;
-  host->ownsMemory = false;
+  host->ownsEngine = false;
 }
 
 void RenderMix(uint8_t* out, uint32_t count) {

@@ -1,0 +1,5 @@
+// The program entry: the engine runs the game.
+#include "engine/api/api.h"
+#include "game/frontend/frontend.h"
+
+int main(int argc, char** argv) { return SysRunProgram(GameApp(), argc, argv); }

@@ -1,0 +1,32 @@
+// Scratch folders for tests, in the system's temporary folder (TMPDIR when
+// set), removed by their owner.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// A new empty folder "<temp>/<prefix>-XXXXXX"; "" when none can be made.
+inline std::string ScratchMake(const char* prefix) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// Removes a folder made by ScratchMake and everything in it.
+inline void ScratchRemove(const std::string& path) {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+// A scratch folder for the lifetime of the object.
+struct ScratchDir {
+  std::string path;
+  explicit ScratchDir(const char* prefix = "quib-test") : path(ScratchMake(prefix)) {}
+  ~ScratchDir() { ScratchRemove(path); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};

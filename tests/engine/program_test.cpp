@@ -1,0 +1,192 @@
+// The program entry: options and exit codes, the window title, the user's
+// data directory, the headless script's errors, and saved frames.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the program on a command line of words; the exit code.
+int RunWords(std::vector<std::string> words) {
+  words.insert(words.begin(), "quib");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return SysRunProgram(FakeApp(), int(words.size()), argv.data());
+}
+
+// An environment variable set for a scope, and put back afterwards.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvSet() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
+  ScratchDataDir data;
+  const std::string script = data.path + "/input.txt";
+  std::ofstream(script) << "3 quit\n";
+  const std::string badScript = data.path + "/bad.txt";
+  std::ofstream(badScript) << "3 jump\n";
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    bool runs;  // the game was created
+  } cases[] = {
+      {{"--help"}, SYS_EXIT_OK, false},
+      {{"-h"}, SYS_EXIT_OK, false},
+      {{"--headless", "--ticks", "3"}, SYS_EXIT_OK, true},
+      {{"--headless", "--script", script}, SYS_EXIT_OK, true},
+      {{"--headless", "--ticks", "2", "--size", "160x160", "--frame-at", "1,2", "--frames", data.path},
+       SYS_EXIT_OK, true},
+      {{"--bogus"}, SYS_EXIT_USAGE, false},
+      {{"--headless"}, SYS_EXIT_USAGE, false},  // no end: refused rather than run forever
+      {{"--headless", "--ticks"}, SYS_EXIT_USAGE, false},
+      {{"--headless", "--ticks", "0"}, SYS_EXIT_USAGE, false},
+      {{"--headless", "--ticks", "3x"}, SYS_EXIT_USAGE, false},
+      {{"--size", "240"}, SYS_EXIT_USAGE, false},
+      {{"--size", "0x320"}, SYS_EXIT_USAGE, false},
+      {{"--size", "5000x320"}, SYS_EXIT_USAGE, false},
+      {{"--scale", "17"}, SYS_EXIT_USAGE, false},
+      {{"--frame-at", "4,,5"}, SYS_EXIT_USAGE, false},
+      {{"--script", data.path + "/missing.txt"}, SYS_EXIT_USAGE, false},
+      {{"--data-dir"}, SYS_EXIT_USAGE, false},
+      {{"--headless", "--ticks", "3", "--script", badScript}, SYS_EXIT_NO_DISPLAY, false},
+  };
+  for (const Case& c : cases) {
+    FakeReset();
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    EXPECT_EQ(RunWords(c.words), c.code) << line;
+    EXPECT_EQ(!Fake().calls.empty(), c.runs) << line;
+    EXPECT_EQ(SysEngine()->platform, nullptr) << line;
+  }
+  EXPECT_TRUE(fs::exists(data.path + "/frame-00002.png"));
+}
+
+TEST(Program, DataDirOptionKeepsThePreferencesThereForOneRun) {
+  ScratchDir dir("quib-data-option");
+  FakeReset();
+  Fake().prefs.assign(64, 0x5A);
+  ASSERT_EQ(RunWords({"--headless", "--ticks", "2", "--data-dir", dir.path}), SYS_EXIT_OK);
+  EXPECT_EQ(fs::file_size(dir.path + "/Quib-preferences.dat"), 64u);
+  ScratchDataDir other;
+  EXPECT_EQ(PlatUserDataDir(), other.path);  // the option did not outlive its run
+}
+
+TEST(Program, TheWindowIsTitledByTheApplication) {
+  FakeReset();
+  Fake().name = "Stand-in";
+  ScratchDataDir data;
+  ASSERT_EQ(RunEngine({"", 1}), SYS_EXIT_OK);
+  EXPECT_STREQ(PlatHeadlessTitle(), "Stand-in");
+  AppInterface titled = *FakeApp();
+  titled.title = "Stand-in: the window";
+  ASSERT_EQ(SysRunOptions(&titled, EngineRun{"", 1}.Options()), SYS_EXIT_OK);
+  EXPECT_STREQ(PlatHeadlessTitle(), "Stand-in: the window");
+  EXPECT_TRUE(fs::exists(data.path + "/Stand-in-preferences.dat"));
+}
+
+TEST(DataDir, TheOptionThenQuibDataDirThenXdgThenHome) {
+  ScratchDir root("quib-dirs");
+  const std::string option = root.path + "/option", forced = root.path + "/forced", xdg = root.path + "/xdg",
+                    home = root.path + "/home";
+  struct Case {
+    const char* what;
+    std::string option;
+    const char* forced;
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"option", option, forced.c_str(), xdg.c_str(), home.c_str(), option},
+      {"QUIB_DATA_DIR", "", forced.c_str(), xdg.c_str(), home.c_str(), forced},
+      {"empty QUIB_DATA_DIR", "", "", xdg.c_str(), home.c_str(), xdg + "/quib"},
+      {"XDG_DATA_HOME", "", nullptr, xdg.c_str(), home.c_str(), xdg + "/quib"},
+      {"relative XDG_DATA_HOME", "", nullptr, "relative", home.c_str(), home + "/.local/share/quib"},
+      {"HOME", "", nullptr, nullptr, home.c_str(), home + "/.local/share/quib"},
+      {"nothing", "", nullptr, nullptr, nullptr, "."},
+  };
+  for (const Case& c : cases) {
+    EnvSet f("QUIB_DATA_DIR", c.forced), x("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
+    PlatSetUserDataDir(c.option);
+    EXPECT_EQ(PlatUserDataDir(), c.expected) << c.what;
+    EXPECT_TRUE(fs::is_directory(c.expected)) << c.what << ": made when missing";
+    PlatSetUserDataDir("");
+  }
+}
+
+TEST(HeadlessScript, AWrongLineIsRefusedByNumberWithItsFault) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"0 down LEFT\n", "script line 1: expected a tick number from 1"},
+      {"# fine\n\nx down LEFT\n", "script line 3: expected a tick number from 1"},
+      {"4\n", "script line 1: expected a verb"},
+      {"4 jump\n", "script line 1: unknown verb jump"},
+      {"4 down\n", "script line 1: down needs a key"},
+      {"4 press LEFT SHIFT\n", "script line 1: unknown key SHIFT"},
+      {"4 up 256\n", "script line 1: unknown key 256"},
+      {"4 touch 10\n", "script line 1: touch needs X Y"},
+      {"4 move 10 40000\n", "script line 1: move needs X Y"},
+      {"4 lift 3\n", "script line 1: unexpected 3"},
+      {"2 quit\n4 quit now # no\n", "script line 2: unexpected now"},
+  };
+  for (const Case& c : cases) {
+    std::vector<HeadlessStep> steps;
+    std::string error;
+    EXPECT_FALSE(HeadlessParseScript(c.script, &steps, &error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
+  // the backend refuses to open on such a script
+  PlatOptions options;
+  options.headless = true;
+  options.script = "4 jump\n";
+  EXPECT_FALSE(PlatHeadlessBackend()->open(options));
+}
+
+TEST(SavedFrame, PngHoldsTheFramesColoursExpandedToEightBits) {
+  ScratchDir dir("quib-png");
+  const std::string path = dir.path + "/frame.png";
+  // 3 x 2: red, green, blue / white, black, a mid grey
+  const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+  const uint8_t expected[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 132, 130, 132};
+  ASSERT_TRUE(PlatSavePng(path.c_str(), pixels, 3, 2));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+  EXPECT_EQ(image.width, 3u);
+  EXPECT_EQ(image.height, 2u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+  EXPECT_EQ(rgb, std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+  EXPECT_FALSE(PlatSavePng((dir.path + "/no/such/folder.png").c_str(), pixels, 3, 2));
+  EXPECT_FALSE(PlatSavePng(path.c_str(), nullptr, 3, 2));
+}

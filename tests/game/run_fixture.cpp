@@ -1,0 +1,64 @@
+#include "tests/game/run_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/core.h"
+#include "game/frontend/frontend.h"
+#include "game/play/play.h"
+
+namespace {
+std::vector<TickSeen> gSeen;
+std::function<void(uint32_t)> gHook;
+
+int16_t gTapX = 0, gTapY = 0;
+
+bool WatchEvent(const Event* event) {
+  const bool handled = GameHandleEvent(event);
+  const GameRecord* rec = GameRec();
+  if (event->type == EVT_STYLUS) {
+    gTapX = event->x;
+    gTapY = event->y;
+  }
+  if (event->type == EVT_TICK && rec != nullptr) {
+    gSeen.push_back(TickSeen{rec->buttonsNow, rec->stylusX, rec->stylusY, rec->stylusDown, gTapX, gTapY});
+    gTapX = gTapY = 0;
+    if (gHook) gHook(uint32_t(gSeen.size()));
+  }
+  return handled;
+}
+}  // namespace
+
+ScratchUserDir::ScratchUserDir() { PlatSetUserDataDir(path); }
+ScratchUserDir::~ScratchUserDir() { PlatSetUserDataDir(""); }
+
+const AppInterface* WatchedGame() {
+  static const AppInterface watched = [] {
+    AppInterface app = *GameApp();
+    app.handleEvent = WatchEvent;
+    return app;
+  }();
+  return &watched;
+}
+
+std::vector<TickSeen>& Seen() { return gSeen; }
+void SetTickHook(std::function<void(uint32_t tick)> hook) { gHook = std::move(hook); }
+
+int RunWatched(const PlatOptions& options) {
+  gSeen.clear();
+  gTapX = gTapY = 0;
+  return SysRunOptions(WatchedGame(), options);
+}
+
+int RunGame(const std::string& script, uint32_t ticks) {
+  PlatOptions options;
+  options.headless = true;
+  options.script = script;
+  options.ticks = ticks;
+  return RunWatched(options);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
