@@ -16,6 +16,7 @@ enum : int16_t {
   PLAY_INTRO = 3,
   PLAY_ENTER_ROOM = 4,
   PLAY_RUN = 5,
+  PLAY_OVERLAY = 6,       // a palm message or the level map shows
   PLAY_PAUSE = 7,
   PLAY_COMPLETE = 9,
   PLAY_DYING = 10,
@@ -152,3 +153,33 @@ void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int1
 // his position is set back to that edge, so he never leaves the grid and the
 // cell lookups stay inside the room. Run before the room-edge step.
 void RoomKeepHeroInside();
+
+// An image of ImageTable slot when its block holds at least width x rows
+// bytes; null otherwise, so a missing or cut resource is drawn as nothing.
+const uint8_t* RoomImage(uint8_t slot, int16_t width, int16_t rows);
+
+// Makes the room at (roomColumn, roomRow) current and draws it: checkpoint,
+// visited and secret counts, lit or dark, the light used up unless resumed.
+// A position outside the grid is first moved to its nearest room. Leaves
+// playState at PLAY_RUN.
+void RoomEnter();
+void RoomDrawBackground(uint8_t background);  // 5 x 5 tiles of 32 x 32; nothing outside 1..9
+void RoomDrawTiles(const uint8_t* map);       // the static tile of every cell
+// One animation pass over the animated cells (flames, water, spikes, belts),
+// from cleanBuffer to the screen and on into savedFrame; advances animTick.
+void RoomAnimate(const uint8_t* map);
+void RoomDrawItems(const ItemRecord* items);  // the ten items, those present
+void RoomDrawDoors(const DoorRecord* doors);  // the ten doors, gates and switches by state
+
+// ---------------------------------------------------------------------------
+// Items, doors and switches.
+
+enum : int16_t {
+  HEALTH_MAX = 100,
+  OVERLAY_LEVEL_MAP = 255,    // overlayContent of the level map; palm messages are 0..61
+};
+
+// The pick-up step: every present item the hero touches is taken by type.
+void ItemTake();
+// The door and switch step after a 2-pixel walking step; movingLeft is its direction.
+void DoorTouch(bool movingLeft);
