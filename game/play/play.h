@@ -41,10 +41,6 @@ void LevelLoad();
 enum : int16_t {
   SCORE_SHOWN_MAX = 9999,
   KEY_SLOTS = 6,
-  ITEM_KEY_FIRST = 3,     // key item types 3..6
-  ITEM_KEY_LAST = 6,
-  ITEM_WEAPON_KNIFE = 49, // weapons 49..53; 50..53 fire shots
-  ITEM_WEAPON_LAST = 53,
   LIGHT_NONE = 0,         // lightKind
   LIGHT_TORCH = 1,
   LIGHT_LAMP = 2,
