@@ -53,6 +53,9 @@ void HudDrawBottom();    // health, lives, light and weapon
 
 // ---------------------------------------------------------------------------
 // Rooms: the tile codes of the room maps, the current room, cell lookups.
+// Play writes a room record in four places only: RoomEnter (visited,
+// secret), ItemTake (present), DoorTouch (closed) and the defeat of an enemy
+// (direction). Nothing writes a room map.
 
 // Cell codes and places of a room beyond those of the level data (TILE_*).
 enum : uint8_t {
@@ -128,7 +131,7 @@ uint8_t RoomBoxCellAt(const uint8_t* map, int16_t x, int16_t y, int16_t i, int16
 uint8_t RoomBoxCell(int16_t i, int16_t j);  // of the hero (playerX, playerY) in the current room
 
 // The enemy step test: may an enemy on object row y step into column n
-// walking in direction (ENEMY_WALK_*)? Result in enemyBlocked, 0 free, 1
+// walking in direction (ENEMY_LEFT, ENEMY_RIGHT)? Result in enemyBlocked, 0 free, 1
 // blocked; rows outside the map block.
 void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int16_t row);
 
@@ -163,6 +166,10 @@ enum : int16_t {
   OVERLAY_LEVEL_MAP = 255,    // overlayContent of the level map; palm messages are 0..61
 };
 
+// Points that rise above the hero: score, popupPoints and popupStart =
+// SysGetTime (1 at time 0, which means no popup), so points of pick-ups
+// within a second of each other show as one sum.
+void ItemAddPoints(int16_t points);
 // The pick-up step: every present item the hero touches is taken by type.
 void ItemTake();
 // The door and switch step after a 2-pixel walking step; movingLeft is its direction.
