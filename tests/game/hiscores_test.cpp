@@ -176,3 +176,24 @@ TEST_F(Hiscores, WordsOutOfRangeAreTakenBackIntoRange) {
     rec->hiscoreState = 0;
   }
 }
+
+TEST_F(Hiscores, NothingIsLeftInTheBorderBesideTheFrame) {
+  auto borderClear = [&] {
+    for (int y = 0; y < 160; y++) {
+      for (int x = 160; x < 200; x++) {
+        if (At(x, y) != 0) return false;
+      }
+    }
+    return true;
+  };
+  FinishGame(4500);
+  for (int i = 0; i < 30; i++) {
+    Tick();
+    ASSERT_TRUE(borderClear()) << "name entry, tick " << i;
+  }
+  Press(BTN_ACTION);
+  for (int i = 0; i < 30; i++) {
+    Tick();
+    ASSERT_TRUE(borderClear()) << "table, tick " << i;
+  }
+}
