@@ -2,6 +2,7 @@
 // level and room data records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/api/api.h"
@@ -121,3 +122,131 @@ const CatalogueEntry* CatalogueFind(ResourceId id);
 bool CatalogueIsCrunched(uint8_t form);
 // Short lower-case name of a form ("raw image"); "?" for an unknown value.
 const char* CatalogueFormName(uint8_t form);
+
+// ---------------------------------------------------------------------------
+// Level and room data. A level's room records (ROOM_RECORD_SIZE bytes each)
+// and room maps (ROOM_MAP_SIZE bytes each) are stored in room index order,
+// index = row * levelWidth + column. Every field is one byte, so the records
+// can be laid over the bytes of the GameRecord's rooms as they stand.
+//
+// Object positions are 5 x 5-pixel cells over the whole 160 x 160 play field;
+// map cells cover only the room area (pixel rows 20..149), so object row y
+// lies over map row y - 4.
+
+enum : uint8_t {
+  ROOM_ITEM_SLOTS = 10,
+  ROOM_DOOR_SLOTS = 10,
+  ROOM_ENEMY_SLOTS = 5,
+  ROOM_MAP_COLUMNS = 32,
+  ROOM_MAP_ROWS = 26,
+  CELL_SIZE = 5,              // pixels per cell side
+  ROOM_TOP = 20,              // first pixel row of the room area
+  ROOM_BOTTOM = 149,          // last pixel row of the room area
+  OBJECT_MAP_ROW_OFFSET = 4,  // object row y lies over map row y - 4
+  OBJECT_COLUMNS = 32,        // object cells over the play field
+  OBJECT_ROWS = 32,
+};
+
+enum : uint8_t {  // RoomRecord::exit
+  ROOM_EXIT_NONE = 0,
+  ROOM_EXIT_UP = 1,           // closes the top edge; completes nothing
+  ROOM_EXIT_DOWN = 2,
+  ROOM_EXIT_LEFT = 3,
+  ROOM_EXIT_RIGHT = 4,
+};
+
+enum : uint8_t {  // RoomRecord::secret
+  ROOM_SECRET_NONE = 0,
+  ROOM_SECRET_HIDDEN = 1,     // not yet found
+  ROOM_SECRET_FOUND = 2,
+  ROOM_SECRET_UNKNOWN = 3,    // 3 and above: "UNKNOWN" on the level map
+};
+
+enum : uint8_t {  // ItemRecord::type
+  ITEM_NONE = 0,
+  ITEM_TORCH = 1,
+  ITEM_LAMP = 2,
+  ITEM_KEY_1 = 3,             // keys 3..6 open doors 1..4
+  ITEM_KEY_4 = 6,
+  ITEM_TREASURE_FIRST = 17,
+  ITEM_TREASURE_LAST = 26,
+  ITEM_BLANK_FIRST = 27,      // 27..32: no image; taken like a treasure, no effect
+  ITEM_BLANK_LAST = 32,
+  ITEM_HEALTH_FIRST = 33,
+  ITEM_HEALTH_LAST = 36,
+  ITEM_KNIFE = 49,
+  ITEM_FIREARM_FIRST = 50,
+  ITEM_FIREARM_LAST = 53,
+  ITEM_PALM = 65,
+  ITEM_LEVEL_MAP = 66,
+  ITEM_EXTRA_LIFE = 81,
+};
+
+enum : uint8_t {  // DoorRecord::type
+  DOOR_NONE = 0,
+  DOOR_FIRST = 1,             // doors 1..4, opened by key item type + 2
+  DOOR_LAST = 4,
+  DOOR_KEY_OFFSET = 2,
+  DOOR_GATE = 5,              // opened by a switch of the same link
+  DOOR_SWITCH_SMALL = 6,      // 11 x 11
+  DOOR_SWITCH_LARGE = 7,      // 15 x 15
+};
+
+enum : uint8_t {  // EnemyRecord::direction
+  ENEMY_DEFEATED = 0,
+  ENEMY_WALK_LEFT = 1,
+  ENEMY_WALK_RIGHT = 2,
+  ENEMY_KIND_LAST = 15,       // kinds 1..15; 0 no enemy
+};
+
+enum : uint8_t {
+  PALM_MESSAGE_LAST = 61,     // ItemRecord::message of a palm: 0..61
+  ROOM_BACKGROUND_FIRST = 1,  // RoomRecord::background: 1..9
+  ROOM_BACKGROUND_LAST = 9,
+};
+
+struct ItemRecord {
+  uint8_t type;      // ITEM_*
+  uint8_t present;   // 1 in the room, 0 taken
+  uint8_t x;         // object cell column
+  uint8_t y;         // object cell row
+  uint8_t message;   // palm message number of ITEM_PALM; 0 otherwise
+};
+
+struct DoorRecord {
+  uint8_t type;      // DOOR_*
+  uint8_t closed;    // 1 closed (switch unused), 0 open (switch used)
+  uint8_t x;         // object cell column
+  uint8_t y;         // object cell row
+  uint8_t link;      // pairs switches with gates; 0 for doors
+};
+
+struct EnemyRecord {
+  uint8_t kind;      // 1..15; 0 no enemy
+  uint8_t direction; // ENEMY_WALK_LEFT or ENEMY_WALK_RIGHT; ENEMY_DEFEATED
+  uint8_t x;         // starting object cell column
+  uint8_t y;         // object cell row, never changes
+  uint8_t spare;     // 0
+};
+
+struct RoomRecord {
+  uint8_t background;  // 1..9: ImageTable slot 16 + background
+  uint8_t exit;        // ROOM_EXIT_*
+  uint8_t visited;     // set to 1 on the first entry
+  uint8_t dark;        // 1 dark, 0 lit
+  uint8_t secret;      // ROOM_SECRET_*
+  ItemRecord items[ROOM_ITEM_SLOTS];     // 5
+  DoorRecord doors[ROOM_DOOR_SLOTS];     // 55
+  EnemyRecord enemies[ROOM_ENEMY_SLOTS]; // 105
+};
+
+// 26 rows of 32 cell codes, row 0 first; read-only in play.
+struct RoomMap {
+  uint8_t cells[ROOM_MAP_ROWS][ROOM_MAP_COLUMNS];
+};
+
+static_assert(sizeof(ItemRecord) == 5 && sizeof(DoorRecord) == 5 && sizeof(EnemyRecord) == 5);
+static_assert(sizeof(RoomRecord) == ROOM_RECORD_SIZE && alignof(RoomRecord) == 1);
+static_assert(offsetof(RoomRecord, items) == 5 && offsetof(RoomRecord, doors) == 55 &&
+              offsetof(RoomRecord, enemies) == 105);
+static_assert(sizeof(RoomMap) == ROOM_MAP_SIZE && alignof(RoomMap) == 1);

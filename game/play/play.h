@@ -55,6 +55,103 @@ void HudDrawTop();       // keys and score; copies the bar into cleanBuffer and 
 void HudDrawBottom();    // health, lives, light and weapon
 
 // ---------------------------------------------------------------------------
+// Rooms: the tile codes of the room maps, the current room, cell lookups.
+
+// Cell codes of a RoomMap.
+enum : uint8_t {
+  TILE_EMPTY = 0,
+  TILE_TERRAIN_FIRST = 1,      // terrain of the tile sets: walls
+  TILE_SHOT_WALL_LAST = 223,   // shots and sight stop at 1..223
+  TILE_WALL_LAST = 224,
+  TILE_SCENERY_FIRST = 225,
+  TILE_SCENERY_LAST = 234,
+  TILE_POLE = 235,
+  TILE_ROPE = 236,
+  TILE_LADDER_LEFT = 237,
+  TILE_LADDER_RIGHT = 238,
+  TILE_HAZARD_FIRST = 239,     // 239: no tile
+  TILE_FLAMES = 240,
+  TILE_LAVA = 241,
+  TILE_WATER = 242,
+  TILE_DEEP_WATER = 243,
+  TILE_SPIKES = 244,
+  TILE_HAZARD_LAST = 244,
+  TILE_BELT_RIGHT = 245,
+  TILE_BELT_LEFT = 246,
+  TILE_FILLER_FIRST = 247,     // no tile; holds the hero up, blocks walking
+  TILE_FILLER_LAST = 249,
+  TILE_PLATFORM_FIRST = 250,   // tiles from the level's neighbouring tile sets
+  TILE_PLATFORM_LAST = 255,
+};
+
+// How a cell code behaves (RoomTileClass).
+enum : uint8_t {
+  TILE_CLASS_EMPTY = 0,
+  TILE_CLASS_WALL,             // 1..224
+  TILE_CLASS_SCENERY,          // 225..234
+  TILE_CLASS_POLE,
+  TILE_CLASS_ROPE,
+  TILE_CLASS_LADDER_LEFT,
+  TILE_CLASS_LADDER_RIGHT,
+  TILE_CLASS_HAZARD,           // 239..244
+  TILE_CLASS_BELT,             // 245, 246
+  TILE_CLASS_FILLER,           // 247..249
+  TILE_CLASS_PLATFORM,         // 250..255
+};
+uint8_t RoomTileClass(uint8_t code);  // TILE_CLASS_*
+
+// Where the static tile of a code comes from.
+struct TileSource {
+  uint8_t slot;   // ImageTable slot; TILE_NO_IMAGE when the code draws nothing
+  uint8_t tile;   // 5 x 5 tile number in that image (source row 5 * tile)
+};
+enum : uint8_t { TILE_NO_IMAGE = 0xFF };
+// The static tile of a code on a level; animated codes (240, 242, 244, 245,
+// 246), codes without a tile and platforms of tile sets outside 0..14 give
+// TILE_NO_IMAGE.
+TileSource RoomTileSource(uint8_t code, int16_t level);
+
+// Room edges of the hero's position: beyond them he passes to the next room.
+enum : int16_t {
+  ROOM_EDGE_LEFT = 2,          // playerX below this: the room to the left
+  ROOM_EDGE_RIGHT = 147,       // playerX above this: the room to the right
+  ROOM_EDGE_TOP = 20,          // playerY below this: the room above
+  ROOM_EDGE_BOTTOM = 134,      // playerY above this: the room below
+};
+
+// Rooms of the current level (levelWidth x levelHeight, at most
+// LEVEL_MAX_ROOMS); 0 when the record's level size is not a valid one.
+int16_t RoomCount();
+int16_t RoomIndex(int16_t column, int16_t row);  // row * levelWidth + column; -1 outside the grid
+RoomRecord* RoomRecordAt(int16_t index);         // in rooms; null outside the level
+const uint8_t* RoomMapAt(int16_t index);         // in the room store; null outside the level or without a store
+// Points roomMap, roomRecord, roomItems, roomDoors and roomEnemies (GameLinks)
+// at room index; false, and the links untouched, outside the level.
+bool RoomSetCurrent(int16_t index);
+RoomRecord* RoomCurrent();        // the current room's record; null before the first entry
+ItemRecord* RoomItems();          // its ten items; null likewise
+DoorRecord* RoomDoors();          // its ten doors, gates and switches
+EnemyRecord* RoomEnemies();       // its five enemies
+
+// The map cell under play-field pixel (x, y); TILE_EMPTY outside the room
+// area (x 0..159, y 20..149) or for a null map.
+uint8_t RoomCellAt(const uint8_t* map, int16_t x, int16_t y);
+// Box cell (i, j) of a hero with top-left corner (x, y): the cell under pixel
+// (5 * (x div 5 + i), 5 * (y div 5 + j)). j 0..2 his rows, 3 the row he stands
+// on, 4 the row below; i 0, 1 his columns, 2 the column to his right.
+uint8_t RoomBoxCellAt(const uint8_t* map, int16_t x, int16_t y, int16_t i, int16_t j);
+uint8_t RoomBoxCell(int16_t i, int16_t j);  // of the hero (playerX, playerY) in the current room
+
+// The enemy step test: may an enemy on object row y step into column n
+// walking in direction (ENEMY_WALK_*)? Result in enemyBlocked, 0 free, 1
+// blocked; rows outside the map block.
+void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int16_t row);
+
+// Holds the hero inside the level: past an edge with no room beyond it and
+// no exit through it (or past the top of grid row 0 or of an exit-up room)
+// his position is set back to that edge, so he never leaves the grid and the
+// cell lookups stay inside the room. Run before the room-edge step.
+void RoomKeepHeroInside();
 // The hero, the enemies and the shot.
 
 enum : int16_t {
