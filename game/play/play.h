@@ -239,6 +239,17 @@ void EnemyContact();   // the hero touching enemies (knife kill, damage)
 void ShotUpdate();     // the flying shot and firing
 
 void PlayerUpdate();   // one frame of play in PLAY_RUN
+// Its steps (player_*.cpp), in the order they run.
+void PlayerHoldInField();            // a position from outside is held inside the play field
+void PlayerErase();                  // the hero and his pick-up number, from savedFrame
+bool PlayerGravity();                // falling, landing, poles; false when a pole caught him
+void PlayerBelts();                  // carried by conveyor belts
+void PlayerHazards();                // flames, water, spikes, lava, deep water under his feet
+bool PlayerRoomEdges();              // true when he left the room (or the level) this frame
+uint32_t PlayerButtons();            // the frame's buttons as the movement reads them
+void PlayerJump(uint32_t buttons);   // jump start and rise
+bool PlayerClimb(uint32_t buttons);  // ladders and ropes; false when walking is skipped
+void PlayerWalk(uint32_t buttons);   // walking, footsteps, doors and switches
 void PlayerDraw();     // the hero and the pick-up popup; PLAY_DYING once deathKind is set
 // Hero frame 0..22 at (x, y), mirrored when facing left; nothing for another frame.
 void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y);

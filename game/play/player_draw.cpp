@@ -14,7 +14,8 @@ void DrawPopup(GameRecord* rec) {
   uint32_t e = SysGetTime() - rec->popupStart;
   char text[8];
   SysFormatInt(text, rec->popupPoints);
-  int rise = static_cast<int>(e < POPUP_DURATION ? e : POPUP_DURATION) / POPUP_RISE_TIME;
+  uint32_t shown = e < uint32_t(POPUP_DURATION) ? e : uint32_t(POPUP_DURATION);
+  int rise = static_cast<int>(shown / POPUP_RISE_TIME);
   DrawSmallText(text, GameLink()->screenPixels, static_cast<int16_t>(rec->playerX + 1),
                 static_cast<int16_t>(rec->playerY - rise - POPUP_LIFT));
   if (e > POPUP_DURATION) {

@@ -61,12 +61,6 @@ bool Drowning(GameRecord* rec, uint32_t e) {
   return true;
 }
 
-// The room the hero is in, or null when the position lies outside the level.
-const uint8_t* CurrentRoom(const GameRecord* rec) {
-  if (rec->roomColumn < 0 || rec->roomRow < 0 || rec->roomColumn >= rec->levelWidth) return nullptr;
-  int k = rec->roomRow * rec->levelWidth + rec->roomColumn;
-  return k < LEVEL_MAX_ROOMS ? rec->rooms[k] : nullptr;
-}
 }  // namespace
 
 void PlayerDying() {
@@ -85,7 +79,7 @@ void PlayerDying() {
 
 void PlayerRespawn() {
   GameRecord* rec = GameRec();
-  const uint8_t* diedIn = CurrentRoom(rec);
+  const RoomRecord* diedIn = RoomRecordAt(RoomIndex(rec->roomColumn, rec->roomRow));
   rec->spawnTime = static_cast<uint32_t>(SysGetSeconds());
   rec->playerX = rec->checkpointX;
   rec->playerY = rec->checkpointY;
@@ -97,8 +91,8 @@ void PlayerRespawn() {
   rec->health = HEALTH_FULL;
   int16_t livesBefore = rec->lives;
   rec->lives = static_cast<int16_t>(rec->lives - 1);
-  if (rec->lightKind != LIGHT_NONE && diedIn != nullptr && diedIn[ROOM_REC_DARK] == 1) {
+  if (rec->lightKind != LIGHT_NONE && diedIn != nullptr && diedIn->dark == 1) {
     rec->lightRooms = static_cast<int16_t>(rec->lightRooms + 1);
   }
-  rec->playState = livesBefore >= 2 ? PLAY_ENTER_ROOM : PLAY_GAME_OVER;
+  rec->playState = livesBefore >= 2 ? int16_t(PLAY_ENTER_ROOM) : int16_t(PLAY_GAME_OVER);
 }
