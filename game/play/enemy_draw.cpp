@@ -3,7 +3,7 @@
 
 void EnemyDraw(int16_t kind, int16_t direction, int16_t frame, int16_t x, int16_t y, bool hit) {
   if (EnemyKindGet(kind) == nullptr || frame < 0 || frame >= ENEMY_FRAMES) return;
-  const uint8_t* image = PlayImage(static_cast<uint8_t>(IMG_ENEMY_BEFORE_FIRST + kind));
+  const uint8_t* image = RoomImage(static_cast<uint8_t>(IMG_ENEMY_BEFORE_FIRST + kind), ENEMY_SIZE, ENEMY_SIZE * ENEMY_FRAMES);
   if (image == nullptr) return;
   uint8_t* screen = GameLink()->screenPixels;
   int16_t row = static_cast<int16_t>(ENEMY_SIZE * frame);

@@ -16,7 +16,9 @@ enum : int16_t {
   PLAY_INTRO = 3,
   PLAY_ENTER_ROOM = 4,
   PLAY_RUN = 5,
+  PLAY_OVERLAY = 6,       // a palm message or the level map shows
   PLAY_PAUSE = 7,
+  PLAY_GAME_OVER = 8,     // after the last life is lost
   PLAY_COMPLETE = 9,
   PLAY_DYING = 10,
   PLAY_RESUME_ROOM = 22,
@@ -152,11 +154,37 @@ void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int1
 // his position is set back to that edge, so he never leaves the grid and the
 // cell lookups stay inside the room. Run before the room-edge step.
 void RoomKeepHeroInside();
-// The hero, the enemies and the shot.
+
+// An image of ImageTable slot when its block holds at least width x rows
+// bytes; null otherwise, so a missing or cut resource is drawn as nothing.
+const uint8_t* RoomImage(uint8_t slot, int16_t width, int16_t rows);
+
+// Makes the room at (roomColumn, roomRow) current and draws it: checkpoint,
+// visited and secret counts, lit or dark, the light used up unless resumed.
+// A position outside the grid is first moved to its nearest room. Leaves
+// playState at PLAY_RUN.
+void RoomEnter();
+void RoomDrawBackground(uint8_t background);  // 5 x 5 tiles of 32 x 32; nothing outside 1..9
+void RoomDrawTiles(const uint8_t* map);       // the static tile of every cell
+// One animation pass over the animated cells (flames, water, spikes, belts),
+// from cleanBuffer to the screen and on into savedFrame; advances animTick.
+void RoomAnimate(const uint8_t* map);
+void RoomDrawItems(const ItemRecord* items);  // the ten items, those present
+void RoomDrawDoors(const DoorRecord* doors);  // the ten doors, gates and switches by state
+
+// ---------------------------------------------------------------------------
+// Items, doors and switches.
 
 enum : int16_t {
-  PLAY_GAME_OVER = 8,     // playState after the last life is lost
+  HEALTH_MAX = 100,
+  OVERLAY_LEVEL_MAP = 255,    // overlayContent of the level map; palm messages are 0..61
 };
+
+// The pick-up step: every present item the hero touches is taken by type.
+void ItemTake();
+// The door and switch step after a 2-pixel walking step; movingLeft is its direction.
+void DoorTouch(bool movingLeft);
+// The hero, the enemies and the shot.
 
 // Death kinds (deathKind).
 enum : int16_t {
@@ -191,7 +219,6 @@ enum : int16_t {
   CLIMB_ROPE = 2,
   JUMP_PHASES = 5,             // jumpPhase 1..5 while rising
   FALL_DEADLY = 20,            // landing after more frames of falling than this kills
-  HEALTH_FULL = 100,
   LIVES_AT_START = 5,
   SPAWN_PROTECTION = 3,        // seconds without harm from enemies and 240/242/244
   SPAWN_BLINK = 4,             // seconds of blinking
@@ -206,6 +233,7 @@ enum : int16_t {
   ENEMY_KILL_POINTS = 15,
   SHOT_SIZE = 5,
   SHOT_STEP = 5,               // pixels per frame
+  SHOT_KINDS = 4,              // shot frames of weapons 50..53
 };
 
 // ImageTable slots of the moving sprites.
@@ -256,5 +284,4 @@ void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y);
 void PlayerDying();    // one frame of the death animation; PlayerRespawn at its end
 void PlayerRespawn();  // back to the checkpoint with a life less, or PLAY_GAME_OVER
 
-const uint8_t* PlayImage(uint8_t slot);  // ImageTable slot; null when not loaded or out of range
 bool PlayProtected();  // true for the first seconds after a (re)spawn

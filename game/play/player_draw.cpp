@@ -26,7 +26,7 @@ void DrawPopup(GameRecord* rec) {
 }  // namespace
 
 void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y) {
-  const uint8_t* image = PlayImage(IMG_HERO);
+  const uint8_t* image = RoomImage(IMG_HERO, HERO_WIDTH, HERO_HEIGHT * HERO_FRAMES);
   if (image == nullptr || frame < 0 || frame >= HERO_FRAMES) return;
   int16_t row = static_cast<int16_t>(HERO_HEIGHT * frame);
   uint8_t* screen = GameLink()->screenPixels;

@@ -88,7 +88,7 @@ void PlayerRespawn() {
   rec->playerFrame = HERO_FRAME_STAND;
   rec->fallCount = 0;
   rec->deathKind = DEATH_NONE;
-  rec->health = HEALTH_FULL;
+  rec->health = HEALTH_MAX;
   int16_t livesBefore = rec->lives;
   rec->lives = static_cast<int16_t>(rec->lives - 1);
   if (rec->lightKind != LIGHT_NONE && diedIn != nullptr && diedIn->dark == 1) {

@@ -23,7 +23,7 @@ void EraseShot(const GameRecord* rec) {
 
 void DrawShot(const GameRecord* rec) {
   EraseShot(rec);
-  const uint8_t* image = PlayImage(IMG_SHOT);
+  const uint8_t* image = RoomImage(IMG_SHOT, SHOT_SIZE, SHOT_SIZE * SHOT_KINDS);
   if (image == nullptr || !IsFirearm(rec->weapon)) return;
   int16_t row = static_cast<int16_t>(SHOT_SIZE * (rec->weapon - ITEM_FIREARM_FIRST));
   uint8_t* screen = GameLink()->screenPixels;
