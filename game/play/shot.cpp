@@ -80,12 +80,14 @@ int EnemyHit(const GameRecord* rec, const EnemyRecord* enemies) {
   return -1;
 }
 
-// Every shot that ends costs one unit of ammunition; the weapon goes with the last.
+// Every shot that ends costs one unit of ammunition, and a firearm goes with
+// the last. The count never goes below 0: a knife taken while the shot flew
+// stays, and a firearm from outside with no shots left is dropped.
 void EndShot(GameRecord* rec) {
   EraseShot(rec);
-  rec->ammo = static_cast<int16_t>(rec->ammo - 1);
+  if (rec->ammo > 0) rec->ammo = static_cast<int16_t>(rec->ammo - 1);
   rec->shotX = rec->shotY = rec->shotStep = 0;
-  if (rec->ammo == 0) rec->weapon = 0;
+  if (rec->ammo == 0 && IsFirearm(rec->weapon)) rec->weapon = 0;
   HudDrawBottom();
 }
 
