@@ -43,10 +43,6 @@ void LevelLoad();
 enum : int16_t {
   SCORE_SHOWN_MAX = 9999,
   KEY_SLOTS = 6,
-  ITEM_KEY_FIRST = 3,     // key item types 3..6
-  ITEM_KEY_LAST = 6,
-  ITEM_WEAPON_KNIFE = 49, // weapons 49..53; 50..53 fire shots
-  ITEM_WEAPON_LAST = 53,
   LIGHT_NONE = 0,         // lightKind
   LIGHT_TORCH = 1,
   LIGHT_LAMP = 2,
@@ -59,31 +55,10 @@ void HudDrawBottom();    // health, lives, light and weapon
 // ---------------------------------------------------------------------------
 // Rooms: the tile codes of the room maps, the current room, cell lookups.
 
-// Cell codes of a RoomMap.
+// Cell codes of a RoomMap (TileCode, game/formats), and the wall ranges of the tests.
 enum : uint8_t {
-  TILE_EMPTY = 0,
   TILE_TERRAIN_FIRST = 1,      // terrain of the tile sets: walls
   TILE_SHOT_WALL_LAST = 223,   // shots and sight stop at 1..223
-  TILE_WALL_LAST = 224,
-  TILE_SCENERY_FIRST = 225,
-  TILE_SCENERY_LAST = 234,
-  TILE_POLE = 235,
-  TILE_ROPE = 236,
-  TILE_LADDER_LEFT = 237,
-  TILE_LADDER_RIGHT = 238,
-  TILE_HAZARD_FIRST = 239,     // 239: no tile
-  TILE_FLAMES = 240,
-  TILE_LAVA = 241,
-  TILE_WATER = 242,
-  TILE_DEEP_WATER = 243,
-  TILE_SPIKES = 244,
-  TILE_HAZARD_LAST = 244,
-  TILE_BELT_RIGHT = 245,
-  TILE_BELT_LEFT = 246,
-  TILE_FILLER_FIRST = 247,     // no tile; holds the hero up, blocks walking
-  TILE_FILLER_LAST = 249,
-  TILE_PLATFORM_FIRST = 250,   // tiles from the level's neighbouring tile sets
-  TILE_PLATFORM_LAST = 255,
 };
 
 // How a cell code behaves (RoomTileClass).
