@@ -243,7 +243,7 @@ void ShotUpdate();     // the flying shot and firing
 
 void PlayerUpdate();   // one frame of play in PLAY_RUN
 // Its steps (player_*.cpp), in the order they run.
-void PlayerHoldInField();            // a position from outside is held inside the play field
+void PlayerHoldInField();            // position, phases and facing from outside held to their ranges
 void PlayerErase();                  // the hero and his pick-up number, from savedFrame
 bool PlayerGravity();                // falling, landing, poles; false when a pole caught him
 void PlayerBelts();                  // carried by conveyor belts

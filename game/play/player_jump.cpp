@@ -52,8 +52,7 @@ bool RoomToRise(const GameRecord* rec) {
 }
 
 void Rise(GameRecord* rec) {
-  if (rec->jumpPhase > JUMP_PHASES) rec->jumpPhase = 0;  // a phase from outside
-  if (rec->jumpPhase <= 0) return;
+  if (rec->jumpPhase <= 0 || rec->jumpPhase > JUMP_PHASES) return;
   if (!RoomToRise(rec)) {
     rec->jumpPhase = 0;
     return;

@@ -30,6 +30,9 @@ void PlayerHoldInField() {
   if (rec->playerX > HERO_X_MAX) rec->playerX = HERO_X_MAX;
   if (rec->playerY < 0) rec->playerY = 0;
   if (rec->playerY > HERO_Y_MAX) rec->playerY = HERO_Y_MAX;
+  if (rec->jumpPhase < 0 || rec->jumpPhase > JUMP_PHASES) rec->jumpPhase = 0;
+  if (rec->climbKind < CLIMB_NONE || rec->climbKind > CLIMB_ROPE) rec->climbKind = CLIMB_NONE;
+  if (rec->playerFacing != HERO_FACING_LEFT) rec->playerFacing = HERO_FACING_RIGHT;
 }
 
 void PlayerErase() {

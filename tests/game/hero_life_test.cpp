@@ -129,16 +129,29 @@ TEST_F(HeroRig, APositionAndPhasesFromOutsideAreHeldInsideAndNothingIsReadOutOfA
   rec->playerFacing = HERO_FACING_LEFT;
   rec->jumpPhase = 50;
   rec->playerFrame = 99;
-  rec->weapon = ITEM_FIREARM_FIRST;
-  rec->ammo = 0;
-  Frame(BTN_KEY1);
+  Frame();
   EXPECT_GE(rec->playerX, 0);
   EXPECT_LE(rec->playerX, 150);
   EXPECT_GE(rec->playerY, ROOM_EDGE_TOP);
   EXPECT_EQ(rec->jumpPhase, 0);
-  EXPECT_EQ(rec->ammo, 0);  // the shot ends at the edge; no ammunition below 0
-  EXPECT_EQ(rec->weapon, 0);
+  rec->jumpPhase = -3;
+  rec->climbKind = 9;
+  int16_t y = rec->playerY;
+  Frame();
+  EXPECT_EQ(rec->jumpPhase, 0);
+  EXPECT_EQ(rec->climbKind, CLIMB_NONE);
+  EXPECT_EQ(rec->playerY, y + 2);  // falls again
   for (int f = 0; f < 5; f++) Frame();
   EXPECT_NE(At(50, Stand(25)), kEnemyInk);   // kind 200: not drawn
   EXPECT_NE(At(100, Stand(25)), kEnemyInk);  // direction 7: not drawn
+}
+
+TEST_F(HeroRig, AFirearmWithNoShotsLeftFiresOnceAndIsDroppedWithoutNegativeAmmunition) {
+  Enter(7, Stand(25));
+  rec->playerFacing = HERO_FACING_LEFT;
+  rec->weapon = ITEM_FIREARM_FIRST;
+  rec->ammo = 0;
+  Frame(BTN_KEY1);
+  EXPECT_EQ(rec->ammo, 0);
+  EXPECT_EQ(rec->weapon, 0);
 }
