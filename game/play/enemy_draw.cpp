@@ -7,10 +7,10 @@ void EnemyDraw(int16_t kind, int16_t direction, int16_t frame, int16_t x, int16_
   if (image == nullptr) return;
   uint8_t* screen = GameLink()->screenPixels;
   int16_t row = static_cast<int16_t>(ENEMY_SIZE * frame);
-  if (direction == ENEMY_WALK_LEFT) {
+  if (direction == ENEMY_LEFT) {
     if (hit) DrawSilhouette(image, ENEMY_SIZE, ENEMY_SIZE, row, screen, x, y);
     else DrawSprite(image, ENEMY_SIZE, ENEMY_SIZE, row, screen, x, y);
-  } else if (direction == ENEMY_WALK_RIGHT) {
+  } else if (direction == ENEMY_RIGHT) {
     if (hit) DrawSilhouetteMirrored(image, ENEMY_SIZE, ENEMY_SIZE, row, screen, x, y);
     else DrawSpriteMirrored(image, ENEMY_SIZE, ENEMY_SIZE, row, screen, x, y);
   }

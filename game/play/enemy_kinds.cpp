@@ -2,7 +2,7 @@
 #include "game/play/play.h"
 
 namespace {
-constexpr EnemyKind kKinds[ENEMY_KIND_LAST] = {
+constexpr EnemyKind kKinds[ENEMY_KINDS] = {
     {0, 1},  // 1: stands still
     {0, 3},  // 2
     {0, 2},  // 3
@@ -22,12 +22,12 @@ constexpr EnemyKind kKinds[ENEMY_KIND_LAST] = {
 }  // namespace
 
 const EnemyKind* EnemyKindGet(int16_t kind) {
-  return kind >= 1 && kind <= ENEMY_KIND_LAST ? &kKinds[kind - 1] : nullptr;
+  return kind >= 1 && kind <= ENEMY_KINDS ? &kKinds[kind - 1] : nullptr;
 }
 
 bool EnemyActive(const EnemyRecord& enemy) {
   return EnemyKindGet(enemy.kind) != nullptr &&
-         (enemy.direction == ENEMY_WALK_LEFT || enemy.direction == ENEMY_WALK_RIGHT);
+         (enemy.direction == ENEMY_LEFT || enemy.direction == ENEMY_RIGHT);
 }
 
 int16_t EnemyFrame() { return static_cast<int16_t>(GameRec()->animTick / 2); }

@@ -29,7 +29,7 @@ bool WallBetween(int16_t ex, int16_t px, int16_t heroRow) {
   int first = Div5(px < ex ? px : ex);
   int last = Div5(px < ex ? ex : px) - 1;
   if (first < 0) first = 0;
-  if (last > ROOM_MAP_COLUMNS - 1) last = ROOM_MAP_COLUMNS - 1;
+  if (last > ROOM_COLUMNS - 1) last = ROOM_COLUMNS - 1;
   for (int m = first; m <= last; m++) {
     for (int j = 0; j < SIGHT_ROWS; j++) {
       uint8_t cell = RoomCellAt(map, static_cast<int16_t>(CELL_SIZE * m), static_cast<int16_t>(CELL_SIZE * (heroRow + j)));
@@ -49,8 +49,8 @@ int16_t Chase(EnemyRecord* enemy, int16_t ex, bool* patrol) {
   const EnemyKind* kind = EnemyKindGet(enemy->kind);
   if (kind->chaseSpeed == 0 || enemy->y != heroRow) return 1;
   if (DoorBetween(ex, px) || WallBetween(ex, px, heroRow)) return 1;
-  if (ex < px) enemy->direction = ENEMY_WALK_RIGHT;
-  else if (ex > px) enemy->direction = ENEMY_WALK_LEFT;
+  if (ex < px) enemy->direction = ENEMY_RIGHT;
+  else if (ex > px) enemy->direction = ENEMY_LEFT;
   *patrol = false;
   return kind->chaseSpeed;
 }
@@ -60,15 +60,15 @@ int16_t Chase(EnemyRecord* enemy, int16_t ex, bool* patrol) {
 void Step(EnemyRecord* enemy, int16_t* ex, int16_t speed, bool patrol) {
   GameRecord* rec = GameRec();
   const uint8_t* map = GameLink()->roomMap;
-  if (enemy->direction == ENEMY_WALK_RIGHT) {
-    RoomStepBlocked(map, ENEMY_WALK_RIGHT, static_cast<int16_t>(Div5(*ex) + 2), enemy->y);
+  if (enemy->direction == ENEMY_RIGHT) {
+    RoomStepBlocked(map, ENEMY_RIGHT, static_cast<int16_t>(Div5(*ex) + 2), enemy->y);
     if (rec->enemyBlocked == 0) *ex = static_cast<int16_t>(*ex + speed);
-    else if (patrol) enemy->direction = ENEMY_WALK_LEFT;
+    else if (patrol) enemy->direction = ENEMY_LEFT;
   }
-  if (enemy->direction == ENEMY_WALK_LEFT) {
-    RoomStepBlocked(map, ENEMY_WALK_LEFT, Div5(*ex), enemy->y);
+  if (enemy->direction == ENEMY_LEFT) {
+    RoomStepBlocked(map, ENEMY_LEFT, Div5(*ex), enemy->y);
     if (rec->enemyBlocked == 0) *ex = static_cast<int16_t>(*ex - speed);
-    else if (patrol) enemy->direction = ENEMY_WALK_RIGHT;
+    else if (patrol) enemy->direction = ENEMY_RIGHT;
   }
 }
 

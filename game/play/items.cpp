@@ -65,14 +65,14 @@ constexpr ItemKind kItems[] = {
     {34, IMG_HEALTH, 30, 10, 15, 10, 15, SFX_HEALTH_SMALL, 50, 0},
     {35, IMG_HEALTH, 0, 10, 15, 10, 15, SFX_HEALTH_BIG, 15, 0},
     {36, IMG_HEALTH, 15, 10, 15, 10, 15, SFX_HEALTH_BIG, 25, 0},
-    {ITEM_KNIFE, IMG_KNIFE, 0, 16, 10, 16, 10, SFX_WEAPON, 0, 1},
+    {ITEM_WEAPON_KNIFE, IMG_KNIFE, 0, 16, 10, 16, 10, SFX_WEAPON, 0, 1},
     {50, IMG_KNIFE + 1, 0, 14, 10, 14, 10, SFX_WEAPON, 1, 1},
     {51, IMG_KNIFE + 2, 0, 28, 10, 28, 10, SFX_WEAPON, 3, 3},
     {52, IMG_KNIFE + 3, 0, 21, 10, 21, 10, SFX_WEAPON, 5, 5},
     {53, IMG_KNIFE + 4, 0, 14, 10, 14, 10, SFX_WEAPON, 8, 8},
     {ITEM_PALM, IMG_PALM, 0, 10, 15, 10, 15, SFX_PALM_OR_MAP, PALM_SCORE, 0},
-    {ITEM_LEVEL_MAP, IMG_LIGHT_ITEMS, 30, 15, 15, 15, 15, SFX_PALM_OR_MAP, MAP_SCORE, 0},
-    {ITEM_EXTRA_LIFE, IMG_PALM, 15, 10, 15, 10, 15, SFX_EXTRA_LIFE, EXTRA_LIFE_POINTS, 0},
+    {ITEM_MAP, IMG_LIGHT_ITEMS, 30, 15, 15, 15, 15, SFX_PALM_OR_MAP, MAP_SCORE, 0},
+    {ITEM_LIFE, IMG_PALM, 15, 10, 15, 10, 15, SFX_EXTRA_LIFE, EXTRA_LIFE_POINTS, 0},
 };
 
 const ItemKind* KindOf(uint8_t type) {
@@ -148,8 +148,8 @@ void TakeValuable(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
 // A palm message outside the text's range, or any other number, opens nothing.
 void TakeOverlay(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
   item.present = 0;
-  int16_t content = item.type == ITEM_LEVEL_MAP ? int16_t(OVERLAY_LEVEL_MAP) : int16_t(item.message);
-  if (item.type == ITEM_LEVEL_MAP || item.message <= PALM_MESSAGE_LAST) {
+  int16_t content = item.type == ITEM_MAP ? int16_t(OVERLAY_LEVEL_MAP) : int16_t(item.message);
+  if (item.type == ITEM_MAP || item.message <= PALM_MESSAGE_LAST) {
     rec->playState = PLAY_OVERLAY;
     rec->overlayContent = content;
     rec->overlayOpen = 0;
@@ -191,11 +191,11 @@ void Take(GameRecord* rec, ItemRecord& item) {
     TakeKey(rec, item, *kind);
   } else if (Between(item.type, ITEM_TREASURE_FIRST, ITEM_HEALTH_LAST)) {
     TakeValuable(rec, item, *kind);
-  } else if (item.type == ITEM_PALM || item.type == ITEM_LEVEL_MAP) {
+  } else if (item.type == ITEM_PALM || item.type == ITEM_MAP) {
     TakeOverlay(rec, item, *kind);
-  } else if (item.type == ITEM_EXTRA_LIFE) {
+  } else if (item.type == ITEM_LIFE) {
     TakeExtraLife(rec, item, *kind);
-  } else if (Between(item.type, ITEM_KNIFE, ITEM_FIREARM_LAST)) {
+  } else if (Between(item.type, ITEM_WEAPON_KNIFE, ITEM_WEAPON_LAST)) {
     TakeWeapon(rec, item, *kind);
   }
 }

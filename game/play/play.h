@@ -54,11 +54,23 @@ void HudDrawBottom();    // health, lives, light and weapon
 
 // ---------------------------------------------------------------------------
 // Rooms: the tile codes of the room maps, the current room, cell lookups.
+// Play writes a room record in four places only: RoomEnter (visited,
+// secret), ItemTake (present), DoorTouch (closed) and the defeat of an enemy
+// (direction). Nothing writes a room map.
 
-// Cell codes of a RoomMap (TileCode, game/formats), and the wall ranges of the tests.
+// Cell codes and places of a room beyond those of the level data (TILE_*).
 enum : uint8_t {
-  TILE_TERRAIN_FIRST = 1,      // terrain of the tile sets: walls
+  TILE_TERRAIN_FIRST = 1,      // 1..TILE_WALL_LAST: terrain of the tile sets, walls
   TILE_SHOT_WALL_LAST = 223,   // shots and sight stop at 1..223
+  ROOM_BOTTOM = ROOM_TOP + ROOM_HEIGHT - 1,  // last play-field pixel row of the room area
+  OBJECT_COLUMNS = 32,         // object cells over the play field
+  OBJECT_ROWS = 32,
+  ROOM_BACKGROUND_FIRST = 1,   // RoomRecord::background 1..9
+  ROOM_BACKGROUND_LAST = 9,
+  ITEM_BLANK_FIRST = 27,       // 27..32: no image; taken like a treasure, with no effect
+  ITEM_BLANK_LAST = 32,
+  ITEM_FIREARM_FIRST = 50,     // weapons 50..53 fire shots
+  DOOR_KEY_OFFSET = 2,         // door type t opens with key item type t + 2
 };
 
 // How a cell code behaves (RoomTileClass).
@@ -120,7 +132,7 @@ uint8_t RoomBoxCellAt(const uint8_t* map, int16_t x, int16_t y, int16_t i, int16
 uint8_t RoomBoxCell(int16_t i, int16_t j);  // of the hero (playerX, playerY) in the current room
 
 // The enemy step test: may an enemy on object row y step into column n
-// walking in direction (ENEMY_WALK_*)? Result in enemyBlocked, 0 free, 1
+// walking in direction (ENEMY_LEFT, ENEMY_RIGHT)? Result in enemyBlocked, 0 free, 1
 // blocked; rows outside the map block.
 void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int16_t row);
 
@@ -155,10 +167,16 @@ enum : int16_t {
   OVERLAY_LEVEL_MAP = 255,    // overlayContent of the level map; palm messages are 0..61
 };
 
+// Points that rise above the hero: score, popupPoints and popupStart =
+// SysGetTime (1 at time 0, which means no popup), so points of pick-ups
+// within a second of each other show as one sum.
+void ItemAddPoints(int16_t points);
 // The pick-up step: every present item the hero touches is taken by type.
 void ItemTake();
 // The door and switch step after a 2-pixel walking step; movingLeft is its direction.
 void DoorTouch(bool movingLeft);
+
+// ---------------------------------------------------------------------------
 // The hero, the enemies and the shot.
 
 // Death kinds (deathKind).
@@ -223,7 +241,7 @@ struct EnemyKind {
   int16_t chaseSpeed;  // pixels per step when chasing; 0: never turns towards the hero
   int16_t damage;      // health per frame of contact
 };
-const EnemyKind* EnemyKindGet(int16_t kind);  // kinds 1..ENEMY_KIND_LAST; null for any other
+const EnemyKind* EnemyKindGet(int16_t kind);  // kinds 1..ENEMY_KINDS; null for any other
 
 // True for a record of a kind 1..15 walking left or right; defeated enemies,
 // empty slots and records of any other kind or direction take no part in play.

@@ -12,7 +12,7 @@ enum : int16_t {
 
 // The edge he crosses, and whether that edge is the level's exit.
 bool Leave(GameRecord* rec, uint8_t exit, uint8_t exitThisWay) {
-  if (exit != ROOM_EXIT_NONE && exit == exitThisWay) {
+  if (exit != EXIT_NONE && exit == exitThisWay) {
     rec->playState = PLAY_COMPLETE;
     rec->animTick = 0;
     DrawStartRowWipe(GameLink()->screenPixels, nullptr);
@@ -27,26 +27,26 @@ bool PlayerRoomEdges() {
   GameRecord* rec = GameRec();
   RoomKeepHeroInside();
   const RoomRecord* room = RoomCurrent();
-  uint8_t exit = room != nullptr ? room->exit : uint8_t(ROOM_EXIT_NONE);
+  uint8_t exit = room != nullptr ? room->exit : uint8_t(EXIT_NONE);
   if (rec->playerX < ROOM_EDGE_LEFT) {
     rec->roomColumn = static_cast<int16_t>(rec->roomColumn - 1);
     rec->playerX = ENTER_FROM_RIGHT_X;
-    return Leave(rec, exit, ROOM_EXIT_LEFT);
+    return Leave(rec, exit, EXIT_LEFT);
   }
   if (rec->playerX > ROOM_EDGE_RIGHT) {
     rec->roomColumn = static_cast<int16_t>(rec->roomColumn + 1);
     rec->playerX = ENTER_FROM_LEFT_X;
-    return Leave(rec, exit, ROOM_EXIT_RIGHT);
+    return Leave(rec, exit, EXIT_RIGHT);
   }
-  if (rec->playerY < ROOM_EDGE_TOP && exit != ROOM_EXIT_UP && rec->roomRow != 0) {
+  if (rec->playerY < ROOM_EDGE_TOP && exit != EXIT_UP && rec->roomRow != 0) {
     rec->roomRow = static_cast<int16_t>(rec->roomRow - 1);
     rec->playerY = ENTER_FROM_BELOW_Y;
-    return Leave(rec, exit, ROOM_EXIT_NONE);
+    return Leave(rec, exit, EXIT_NONE);
   }
   if (rec->playerY > ROOM_EDGE_BOTTOM) {
     rec->roomRow = static_cast<int16_t>(rec->roomRow + 1);
     rec->playerY = ENTER_FROM_ABOVE_Y;
-    return Leave(rec, exit, ROOM_EXIT_DOWN);
+    return Leave(rec, exit, EXIT_DOWN);
   }
   return false;
 }

@@ -33,10 +33,10 @@ void RoomAnimate(const uint8_t* map) {
   const uint8_t* image = RoomImage(IMG_HAZARDS, CELL_SIZE, int16_t(CELL_SIZE * int(HAZARD_TILES)));
   int tick = rec->animTick & (ANIM_TICKS - 1);
   int phase = rec->cellPhase & (PHASES - 1);
-  for (int r = 0; map != nullptr && r < ROOM_MAP_ROWS; r++) {
-    for (int c = 0; c < ROOM_MAP_COLUMNS; c++) {
+  for (int r = 0; map != nullptr && r < ROOM_ROWS; r++) {
+    for (int c = 0; c < ROOM_COLUMNS; c++) {
       int a = (phase + tick / 2) & (PHASES - 1);
-      int tile = AnimatedTile(map[r * ROOM_MAP_COLUMNS + c], a, tick);
+      int tile = AnimatedTile(map[r * ROOM_COLUMNS + c], a, tick);
       if (tile >= 0) {
         int16_t x = int16_t(CELL_SIZE * c), y = int16_t(ROOM_TOP + CELL_SIZE * r);
         DrawCopyBlock(links->cleanPixels, CELL_SIZE, CELL_SIZE, links->screenPixels, x, y);

@@ -32,9 +32,9 @@ void RoomDrawBackground(uint8_t background) {
 void RoomDrawTiles(const uint8_t* map) {
   if (map == nullptr) return;
   const int16_t level = GameRec()->level;
-  for (int r = 0; r < ROOM_MAP_ROWS; r++) {
-    for (int c = 0; c < ROOM_MAP_COLUMNS; c++) {
-      TileSource source = RoomTileSource(map[r * ROOM_MAP_COLUMNS + c], level);
+  for (int r = 0; r < ROOM_ROWS; r++) {
+    for (int c = 0; c < ROOM_COLUMNS; c++) {
+      TileSource source = RoomTileSource(map[r * ROOM_COLUMNS + c], level);
       if (source.slot == TILE_NO_IMAGE) continue;
       const uint8_t* image = RoomImage(source.slot, CELL_SIZE, int16_t(CELL_SIZE * (source.tile + 1)));
       if (image == nullptr) continue;

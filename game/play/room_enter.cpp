@@ -81,7 +81,7 @@ void RoomEnter() {
     if (rec->lightKind == LIGHT_TORCH || rec->lightKind == LIGHT_LAMP) {
       SfxPlay(SFX_LIGHT);
       DrawLitRoom(room);
-    } else if (room->secret != ROOM_SECRET_HIDDEN) {
+    } else if (room->secret != SECRET_HIDDEN) {
       SfxPlay(SFX_DARK_ROOM);
     }
     UseUpLight(rec);
@@ -89,9 +89,9 @@ void RoomEnter() {
   HudDrawTop();
   HudDrawBottom();
   CopyFrameTo(links->savedPixels);
-  if (room->secret == ROOM_SECRET_HIDDEN) {
+  if (room->secret == SECRET_HIDDEN) {
     SfxPlay(SFX_SECRET_ROOM);
-    room->secret = ROOM_SECRET_FOUND;
+    room->secret = SECRET_FOUND;
     rec->secretCount++;
   }
   rec->resumed = 0;

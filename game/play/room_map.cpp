@@ -7,9 +7,6 @@
 namespace {
 enum : uint8_t {
   IMG_TILE_SET_FIRST = 26,   // tile sets 0..14: 1200 + 5 * s
-  TILE_SET_LAST = 14,
-  TILE_SET_CODES = 15,       // set s holds codes 15 * s .. 15 * s + 10
-  TILE_SET_TILES = 11,
   IMG_SCENERY = 41,          // 1275
   IMG_CLIMBING = 42,         // 1280: pole, rope, ladder halves
   IMG_HAZARDS = 43,          // 1285: flames, lava, water, spikes, belts
@@ -34,7 +31,7 @@ constexpr std::array<TileEntry, 256> MakeTileTable() {
       e.tileClass = TILE_CLASS_WALL;
       int set = code / TILE_SET_CODES;
       int tile = set == 0 ? code - 1 : code - TILE_SET_CODES * set;
-      if (tile < TILE_SET_TILES) e.source = TileSource{uint8_t(IMG_TILE_SET_FIRST + set), uint8_t(tile)};
+      if (tile < TILE_SET_DRAWN) e.source = TileSource{uint8_t(IMG_TILE_SET_FIRST + set), uint8_t(tile)};
     } else if (code <= TILE_SCENERY_LAST) {
       e.tileClass = TILE_CLASS_SCENERY;
       e.source = TileSource{IMG_SCENERY, uint8_t(code - TILE_SCENERY_FIRST)};
@@ -73,7 +70,7 @@ TileSource RoomTileSource(uint8_t code, int16_t level) {
   if (code < TILE_PLATFORM_FIRST) return kTiles[code].source;
   // 250/251 from set level - 1, 252/253 from set level, 254/255 from set level + 1
   int set = level - 1 + (code - TILE_PLATFORM_FIRST) / 2;
-  if (set < 0 || set > TILE_SET_LAST) return TileSource{TILE_NO_IMAGE, 0};
+  if (set < 0 || set >= TILE_SETS) return TileSource{TILE_NO_IMAGE, 0};
   return TileSource{uint8_t(IMG_TILE_SET_FIRST + set), uint8_t(PLATFORM_FIRST_TILE + (code - TILE_PLATFORM_FIRST) % 2)};
 }
 
@@ -120,8 +117,8 @@ EnemyRecord* RoomEnemies() { return reinterpret_cast<EnemyRecord*>(GameLink()->r
 
 uint8_t RoomCellAt(const uint8_t* map, int16_t x, int16_t y) {
   if (map == nullptr || x < 0 || x >= FRAME_SIZE || y < ROOM_TOP || y > ROOM_BOTTOM) return TILE_EMPTY;
-  int row = y / CELL_SIZE - OBJECT_MAP_ROW_OFFSET;
-  return map[row * ROOM_MAP_COLUMNS + x / CELL_SIZE];
+  int row = y / CELL_SIZE - ROOM_FIRST_CELL_ROW;
+  return map[row * ROOM_COLUMNS + x / CELL_SIZE];
 }
 
 uint8_t RoomBoxCellAt(const uint8_t* map, int16_t x, int16_t y, int16_t i, int16_t j) {
@@ -161,17 +158,17 @@ int16_t StepTest(const uint8_t* map, int16_t direction, int16_t n, int16_t y) {
   if (n < STEP_COLUMN_FIRST || n > STEP_COLUMN_LAST) return 1;
   int floorRow = y - FLOOR_MAP_ROW_OFFSET;
   int bottomRow = y - BOTTOM_MAP_ROW_OFFSET;
-  if (map == nullptr || bottomRow < 0 || floorRow >= ROOM_MAP_ROWS) return 1;
-  if (FloorMissing(map[floorRow * ROOM_MAP_COLUMNS + n])) return 1;
+  if (map == nullptr || bottomRow < 0 || floorRow >= ROOM_ROWS) return 1;
+  if (FloorMissing(map[floorRow * ROOM_COLUMNS + n])) return 1;
   int wallColumn;
-  if (direction == ENEMY_WALK_LEFT) {
+  if (direction == ENEMY_LEFT) {
     wallColumn = n;
-  } else if (direction == ENEMY_WALK_RIGHT) {
+  } else if (direction == ENEMY_RIGHT) {
     wallColumn = n + 1;
   } else {
     return blocked;
   }
-  uint8_t wall = map[bottomRow * ROOM_MAP_COLUMNS + wallColumn];
+  uint8_t wall = map[bottomRow * ROOM_COLUMNS + wallColumn];
   if (wall == TILE_EMPTY || wall > TILE_WALL_LAST) return blocked;
   return 1;
 }
@@ -184,18 +181,18 @@ void RoomStepBlocked(const uint8_t* map, int16_t direction, int16_t column, int1
 void RoomKeepHeroInside() {
   GameRecord* rec = GameRec();
   const RoomRecord* room = RoomCurrent();
-  uint8_t exit = room != nullptr ? room->exit : uint8_t(ROOM_EXIT_NONE);
+  uint8_t exit = room != nullptr ? room->exit : uint8_t(EXIT_NONE);
   int16_t column = rec->roomColumn, row = rec->roomRow;
-  if (rec->playerX < ROOM_EDGE_LEFT && exit != ROOM_EXIT_LEFT && RoomIndex(int16_t(column - 1), row) < 0) {
+  if (rec->playerX < ROOM_EDGE_LEFT && exit != EXIT_LEFT && RoomIndex(int16_t(column - 1), row) < 0) {
     rec->playerX = ROOM_EDGE_LEFT;
   }
-  if (rec->playerX > ROOM_EDGE_RIGHT && exit != ROOM_EXIT_RIGHT && RoomIndex(int16_t(column + 1), row) < 0) {
+  if (rec->playerX > ROOM_EDGE_RIGHT && exit != EXIT_RIGHT && RoomIndex(int16_t(column + 1), row) < 0) {
     rec->playerX = ROOM_EDGE_RIGHT;
   }
-  if (rec->playerY < ROOM_EDGE_TOP && (exit == ROOM_EXIT_UP || RoomIndex(column, int16_t(row - 1)) < 0)) {
+  if (rec->playerY < ROOM_EDGE_TOP && (exit == EXIT_UP || RoomIndex(column, int16_t(row - 1)) < 0)) {
     rec->playerY = ROOM_EDGE_TOP;
   }
-  if (rec->playerY > ROOM_EDGE_BOTTOM && exit != ROOM_EXIT_DOWN && RoomIndex(column, int16_t(row + 1)) < 0) {
+  if (rec->playerY > ROOM_EDGE_BOTTOM && exit != EXIT_DOWN && RoomIndex(column, int16_t(row + 1)) < 0) {
     rec->playerY = ROOM_EDGE_BOTTOM;
   }
 }

@@ -13,7 +13,7 @@ enum : int16_t {
   ENEMY_ROWS = 3,          // an enemy is hit in its rows y .. y + 2
 };
 
-bool IsFirearm(int16_t weapon) { return weapon >= ITEM_FIREARM_FIRST && weapon <= ITEM_FIREARM_LAST; }
+bool IsFirearm(int16_t weapon) { return weapon >= ITEM_FIREARM_FIRST && weapon <= ITEM_WEAPON_LAST; }
 
 void EraseShot(const GameRecord* rec) {
   GameLinks* links = GameLink();
@@ -32,8 +32,8 @@ void DrawShot(const GameRecord* rec) {
 }
 
 uint8_t FireEffect(int16_t weapon) {
-  if (weapon == ITEM_FIREARM_LAST) return SFX_FIRE_53;
-  if (weapon == ITEM_FIREARM_LAST - 1) return SFX_FIRE_52;
+  if (weapon == ITEM_WEAPON_LAST) return SFX_FIRE_53;
+  if (weapon == ITEM_WEAPON_LAST - 1) return SFX_FIRE_52;
   return SFX_FIRE_50_51;
 }
 

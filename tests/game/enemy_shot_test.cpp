@@ -36,7 +36,7 @@ TEST_F(HeroRig, AClosedDoorBetweenThemKeepsAChasingEnemyPatrolling) {
     Enter(120, Stand(25), std::string("  door 0: door 1 at 18,24") + (open ? " open\n" : "\n") +
                               "  enemy 0: kind 9 left at 10,26\n");
     Frame();
-    EXPECT_EQ(RoomEnemies()[0].direction, open ? ENEMY_WALK_RIGHT : ENEMY_WALK_LEFT) << open;
+    EXPECT_EQ(RoomEnemies()[0].direction, open ? ENEMY_RIGHT : ENEMY_LEFT) << open;
     EXPECT_EQ(rec->enemyX[0], open ? 51 : 49) << open;
   }
 }
@@ -52,7 +52,7 @@ TEST_F(HeroRig, AChasingEnemyStopsAtItsPlatformEdgeFacingTheHeroWhereAPatrolTurn
     }
     EXPECT_EQ(furthest / 5 + 2, 16) << kind;  // the next column it would enter is over the gap
     if (kind == 13) {
-      EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_WALK_RIGHT);
+      EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_RIGHT);
       EXPECT_EQ(rec->enemyX[0], furthest);
     } else {
       EXPECT_LT(rec->enemyX[0], furthest);
@@ -66,22 +66,22 @@ TEST_F(HeroRig, EnemiesAreDrawnAsTheyFaceAndAsAWhiteSilhouetteWhenHit) {
     bool hit;
     int x;          // where the frame's top-left pixel lands
     uint8_t index;
-  } cases[] = {{ENEMY_WALK_LEFT, 0, false, 30, 40}, {ENEMY_WALK_LEFT, 3, false, 30, 43},
-               {ENEMY_WALK_RIGHT, 1, false, 44, 41}, {ENEMY_WALK_LEFT, 2, true, 30, INDEX_WHITE},
-               {ENEMY_WALK_RIGHT, 2, true, 44, INDEX_WHITE}};
+  } cases[] = {{ENEMY_LEFT, 0, false, 30, 40}, {ENEMY_LEFT, 3, false, 30, 43},
+               {ENEMY_RIGHT, 1, false, 44, 41}, {ENEMY_LEFT, 2, true, 30, INDEX_WHITE},
+               {ENEMY_RIGHT, 2, true, 44, INDEX_WHITE}};
   for (const Case& c : cases) {
     DrawClearScreen();
     EnemyDraw(2, c.direction, c.frame, 30, 40, c.hit);
     EXPECT_EQ(At(c.x, 40), c.index) << c.direction << " " << c.frame << " " << c.hit;
     if (c.hit) {
-      EXPECT_EQ(At(c.direction == ENEMY_WALK_LEFT ? 31 : 43, 40), INDEX_OUTLINE);
+      EXPECT_EQ(At(c.direction == ENEMY_LEFT ? 31 : 43, 40), INDEX_OUTLINE);
     }
   }
   for (int16_t bad : {int16_t(0), int16_t(3)}) {
     DrawClearScreen();
     EnemyDraw(2, bad, 0, 30, 40, false);
-    EnemyDraw(2, ENEMY_WALK_LEFT, int16_t(bad + 2), 30, 40, false);  // frames 2 and 5
-    EnemyDraw(16, ENEMY_WALK_LEFT, 0, 30, 40, false);
+    EnemyDraw(2, ENEMY_LEFT, int16_t(bad + 2), 30, 40, false);  // frames 2 and 5
+    EnemyDraw(16, ENEMY_LEFT, 0, 30, 40, false);
     EXPECT_EQ(At(30, 40), bad == 0 ? 42 : 0) << bad;
   }
 }
@@ -122,9 +122,9 @@ TEST_F(HeroRig, AShotHitsOnlyTheFirstEnemyInFrontOfTheHeroOnceItReachesIt) {
   EXPECT_EQ(rec->killCount, 1);
   EXPECT_EQ(rec->score, 15);
   EXPECT_EQ(rec->ammo, 7);
-  EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_WALK_LEFT);  // behind him
+  EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_LEFT);  // behind him
   EXPECT_EQ(RoomEnemies()[1].direction, ENEMY_DEFEATED);
-  EXPECT_EQ(RoomEnemies()[2].direction, ENEMY_WALK_LEFT);  // behind the first
+  EXPECT_EQ(RoomEnemies()[2].direction, ENEMY_LEFT);  // behind the first
 }
 
 TEST_F(HeroRig, AShotEndsAtAClosedDoorAndAWallAndStillCostsAmmunition) {
@@ -142,6 +142,6 @@ TEST_F(HeroRig, AShotEndsAtAClosedDoorAndAWallAndStillCostsAmmunition) {
     for (int f = 0; f < 40 && rec->shotStep != 0; f++) Frame();
     EXPECT_EQ(rec->ammo, 2);
     EXPECT_EQ(rec->killCount, 0);
-    EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_WALK_LEFT);
+    EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_LEFT);
   }
 }

@@ -46,7 +46,9 @@ class GameFixture : public ::testing::Test {
   }
 
   // Resources the game finds in place of the built-in pack.
+  // A later one of the same number takes the place of the earlier.
   void Provide(ResourceId id, std::vector<uint8_t> bytes) {
+    std::erase_if(resources, [id](const PackEntry& e) { return e.id == id; });
     resources.push_back(PackEntry{id, std::move(bytes)});
     UsePack();
   }

@@ -122,7 +122,7 @@ TEST_F(HeroRig, APositionAndPhasesFromOutsideAreHeldInsideAndNothingIsReadOutOfA
   EnemyRecord* enemies = RoomEnemies();
   enemies[0].kind = 200;
   enemies[1].direction = 7;
-  enemies[2] = EnemyRecord{2, ENEMY_WALK_LEFT, 250, 250, 0};
+  enemies[2] = EnemyRecord{2, ENEMY_LEFT, 250, 250, 0};
   rec->enemyX[2] = 30000;
   rec->playerX = -30000;
   rec->playerY = -3000;
