@@ -27,6 +27,40 @@ void Land(GameRecord* rec) {
   rec->fallCount = 0;
   rec->playerY = static_cast<int16_t>(CELL_SIZE * (rec->playerY / CELL_SIZE));
 }
+// Flames, water and spikes cost 1 health per frame.
+void Hurt(uint8_t left, uint8_t right) {
+  GameRecord* rec = GameRec();
+  int16_t death = DEATH_NONE;
+  uint8_t effect = 0;
+  if (Either(left, right, TILE_FLAMES)) {
+    death = DEATH_BURN;
+    effect = SFX_BURN;
+  } else if (Either(left, right, TILE_WATER) || Either(left, right, TILE_SPIKES)) {
+    death = DEATH_HIT;
+    effect = SFX_DROWNED;
+  } else {
+    return;
+  }
+  rec->health = static_cast<int16_t>(rec->health - 1);
+  if (rec->health <= 0) {
+    rec->deathKind = death;
+    SfxPlay(effect);
+  }
+  HudDrawBottom();
+}
+
+// Lava and deep water kill at once, protected or not; deep water has the last word.
+void Kill(uint8_t left, uint8_t right) {
+  GameRecord* rec = GameRec();
+  if (Either(left, right, TILE_LAVA)) {
+    rec->deathKind = DEATH_BURN;
+    SfxPlay(SFX_BURN);
+  }
+  if (Either(left, right, TILE_DEEP_WATER)) {
+    rec->deathKind = DEATH_DROWN;
+    SfxPlay(SFX_DEEP_WATER);
+  }
+}
 }  // namespace
 
 bool PlayerGravity() {
@@ -66,33 +100,7 @@ void PlayerBelts() {
 }
 
 void PlayerHazards() {
-  GameRecord* rec = GameRec();
   uint8_t left = RoomBoxCell(0, 2), right = RoomBoxCell(1, 2);
-  if (!PlayProtected()) {
-    int16_t death = DEATH_NONE;
-    uint8_t effect = 0;
-    if (Either(left, right, TILE_FLAMES)) {
-      death = DEATH_BURN;
-      effect = SFX_BURN;
-    } else if (Either(left, right, TILE_WATER) || Either(left, right, TILE_SPIKES)) {
-      death = DEATH_HIT;
-      effect = SFX_DROWNED;
-    }
-    if (death != DEATH_NONE) {
-      rec->health = static_cast<int16_t>(rec->health - 1);
-      if (rec->health <= 0) {
-        rec->deathKind = death;
-        SfxPlay(effect);
-      }
-      HudDrawBottom();
-    }
-  }
-  if (Either(left, right, TILE_LAVA)) {
-    rec->deathKind = DEATH_BURN;
-    SfxPlay(SFX_BURN);
-  }
-  if (Either(left, right, TILE_DEEP_WATER)) {
-    rec->deathKind = DEATH_DROWN;
-    SfxPlay(SFX_DEEP_WATER);
-  }
+  if (!PlayProtected()) Hurt(left, right);
+  Kill(left, right);
 }
