@@ -31,13 +31,21 @@ TEST_F(HeroRig, TheKnifeKillsTheEnemyItTouchesAtNoCostOfHealthAndIsGone) {
   EXPECT_EQ(rec->health, 100);
 }
 
-TEST_F(HeroRig, AClosedDoorBetweenThemKeepsAChasingEnemyPatrolling) {
-  for (bool open : {false, true}) {
-    Enter(120, Stand(25), std::string("  door 0: door 1 at 18,24") + (open ? " open\n" : "\n") +
-                              "  enemy 0: kind 9 left at 10,26\n");
+TEST_F(HeroRig, AClosedDoorOrAWallBetweenThemKeepsAChasingEnemyPatrolling) {
+  struct Case {
+    const char* between;  // statements
+    const char* wall;     // cell at column 18 in the hero's middle row
+    bool sees;
+  } cases[] = {{"  door 0: door 1 at 18,24\n", ".", false},
+               {"  door 0: door 1 at 18,24 open\n", ".", true},
+               {"", "A", false},
+               {"", "1", true}};  // scenery hides nothing
+  for (const Case& c : cases) {
+    Put(18, 23, c.wall);
+    Enter(120, Stand(25), std::string(c.between) + "  enemy 0: kind 9 left at 10,26\n");
     Frame();
-    EXPECT_EQ(RoomEnemies()[0].direction, open ? ENEMY_RIGHT : ENEMY_LEFT) << open;
-    EXPECT_EQ(rec->enemyX[0], open ? 51 : 49) << open;
+    EXPECT_EQ(RoomEnemies()[0].direction, c.sees ? ENEMY_RIGHT : ENEMY_LEFT) << c.between << c.wall;
+    EXPECT_EQ(rec->enemyX[0], c.sees ? 51 : 49) << c.between << c.wall;
   }
 }
 
