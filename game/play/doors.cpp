@@ -61,10 +61,7 @@ void MeetDoor(GameRecord* rec, DoorRecord& door, bool movingLeft) {
       door.closed = 0;
       rec->keySlots[j] = 0;
       SfxPlay(SFX_DOOR_UNLOCKED);
-      rec->score = int16_t(rec->score + DOOR_POINTS);
-      rec->popupPoints = int16_t(rec->popupPoints + DOOR_POINTS);
-      uint32_t now = SysGetTime();
-      rec->popupStart = now != 0 ? now : 1;
+      ItemAddPoints(DOOR_POINTS);
       const DoorImage& open = kDoors[door.type - DOOR_FIRST].open;
       DrawDoorImage(open, door);
       DrawCopyBlock(links->screenPixels, open.width, open.height, links->savedPixels, int16_t(CELL_SIZE * door.x),

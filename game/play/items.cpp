@@ -90,14 +90,6 @@ void Effect(uint8_t effect) {
   if (effect != SFX_NONE) SfxPlay(effect);
 }
 
-// Points that also rise above the hero, added up with those of the last second.
-void AddPoints(GameRecord* rec, int16_t points) {
-  rec->score = int16_t(rec->score + points);
-  rec->popupPoints = int16_t(rec->popupPoints + points);
-  uint32_t now = SysGetTime();
-  rec->popupStart = now != 0 ? now : 1;  // 0 means no popup
-}
-
 // The item's rectangle back from cleanBuffer, on the screen and in savedFrame.
 void Restore(const ItemRecord& item, const ItemKind& kind) {
   GameLinks* links = GameLink();
@@ -120,7 +112,7 @@ void TakeKey(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
   for (int j = 0; j < KEY_SLOTS_USED; j++) {
     if (rec->keySlots[j] != 0) continue;
     Effect(kind.effect);
-    AddPoints(rec, kind.amount);
+    ItemAddPoints(kind.amount);
     item.present = 0;
     rec->keySlots[j] = item.type;
     Restore(item, kind);
@@ -135,7 +127,7 @@ void TakeValuable(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
   Restore(item, kind);
   Effect(kind.effect);
   if (Between(item.type, ITEM_TREASURE_FIRST, ITEM_TREASURE_LAST)) {
-    AddPoints(rec, kind.amount);
+    ItemAddPoints(kind.amount);
     rec->treasureCount++;
   } else if (Between(item.type, ITEM_HEALTH_FIRST, ITEM_HEALTH_LAST)) {
     int health = rec->health + kind.amount;
@@ -163,7 +155,7 @@ void TakeOverlay(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
 void TakeExtraLife(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
   item.present = 0;
   Effect(kind.effect);
-  AddPoints(rec, kind.amount);
+  ItemAddPoints(kind.amount);
   rec->lives++;
   Restore(item, kind);
   HudDrawBottom();
@@ -173,7 +165,7 @@ void TakeExtraLife(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
 void TakeWeapon(GameRecord* rec, ItemRecord& item, const ItemKind& kind) {
   if (rec->ammo > kind.ammoLimit) return;
   Effect(kind.effect);
-  AddPoints(rec, WEAPON_POINTS);
+  ItemAddPoints(WEAPON_POINTS);
   rec->weapon = item.type;
   item.present = 0;
   rec->ammo = kind.amount;
@@ -200,6 +192,14 @@ void Take(GameRecord* rec, ItemRecord& item) {
   }
 }
 }  // namespace
+
+void ItemAddPoints(int16_t points) {
+  GameRecord* rec = GameRec();
+  rec->score = int16_t(rec->score + points);
+  rec->popupPoints = int16_t(rec->popupPoints + points);
+  uint32_t now = SysGetTime();
+  rec->popupStart = now != 0 ? now : 1;  // 0 means no popup
+}
 
 void ItemTake() {
   GameRecord* rec = GameRec();

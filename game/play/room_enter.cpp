@@ -3,6 +3,12 @@
 #include "game/play/play.h"
 
 namespace {
+enum : int16_t {
+  BOX_LEFT_HALF = 0,    // box columns of the hero's two halves
+  BOX_RIGHT_HALF = 1,
+  BOX_GROUND_ROW = 3,   // the box row under his feet
+};
+
 // Cells a checkpoint may stand on: walls, ladders and platforms.
 bool HoldsCheckpoint(uint8_t code) {
   uint8_t tileClass = RoomTileClass(code);
@@ -63,7 +69,8 @@ void RoomEnter() {
   RoomRecord* room = RoomCurrent();
   for (int i = 0; i < ROOM_ENEMY_SLOTS; i++) rec->enemyX[i] = int16_t(CELL_SIZE * room->enemies[i].x);
   if (rec->fallCount == 0 && rec->jumpPhase == 0 && rec->onPole == 0 &&
-      (HoldsCheckpoint(RoomBoxCell(0, 3)) || HoldsCheckpoint(RoomBoxCell(1, 3)))) {
+      (HoldsCheckpoint(RoomBoxCell(BOX_LEFT_HALF, BOX_GROUND_ROW)) ||
+       HoldsCheckpoint(RoomBoxCell(BOX_RIGHT_HALF, BOX_GROUND_ROW)))) {
     rec->checkpointX = rec->playerX;
     rec->checkpointY = rec->playerY;
     rec->checkpointColumn = rec->roomColumn;

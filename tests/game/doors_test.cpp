@@ -37,10 +37,13 @@ TEST_F(DoorTest, TheKeyInSlot2OpensTheDoorAfterTwoSetBacks) {
   EXPECT_EQ(Effects(), std::vector<int>{SFX_DOOR_UNLOCKED});
   EXPECT_EQ(At(50, 110), kOpenDoor);
   EXPECT_EQ(Saved(69, 134), kOpenDoor);
-  // open now: walked through
+  // open now: walked through, and drawn open when the room is entered again
   rec->playerX = 52;
   DoorTouch(true);
   EXPECT_EQ(rec->playerX, 52);
+  Enter(0, 0, 60, 120);
+  EXPECT_EQ(At(50, 110), kOpenDoor);
+  EXPECT_EQ(At(69, 134), kOpenDoor);
 }
 
 TEST_F(DoorTest, WithoutItsKeyADoorOrAGateSetsTheHeroBack) {
@@ -110,8 +113,9 @@ TEST_P(SwitchTest, OpensTheFirstGateOfItsLinkInEveryRoomAtOnce) {
   EXPECT_EQ(At(20, 110), BackgroundMark(2));
   EXPECT_EQ(At(40, 110), kClosedDoor + 4);
   EXPECT_EQ(At(60, 110), kClosedDoor + 4);
-  // a used switch does nothing more
+  // a used switch shows as used and does nothing more
   Enter(0, 0, 100, 120);
+  EXPECT_EQ(At(100, 120), kSwitch + 1);
   ClearEffects();
   DoorTouch(false);
   EXPECT_TRUE(Effects().empty());

@@ -19,6 +19,7 @@ class RoomEnterTest : public RoomFixture {
                  {1, 0, FloorOf('A'), {"background 2", "dark"}},
                  {2, 0, FloorOf('A'), {"background 3", "dark"}},
                  {3, 0, FloorOf('A'), {"background 4", "dark", "secret"}},
+                 {4, 0, FloorOf('A'), {"background 5", "dark", "secret"}},
              });
   }
   bool Lit() { return At(80, 60) == BackgroundMark(RoomCurrent()->background); }
@@ -72,6 +73,13 @@ TEST_F(RoomEnterTest, DarkSecretRoomWithoutLightPlaysOnlyTheSecretEffect) {
   Enter(3, 0, 80, 130);
   EXPECT_EQ(Effects(), std::vector<int>{SFX_DARK_ROOM});
   EXPECT_EQ(rec->secretCount, 1);
+  rec->lightKind = LIGHT_TORCH;
+  rec->lightRooms = 4;
+  Enter(4, 0, 80, 130);
+  EXPECT_TRUE(Lit());
+  EXPECT_EQ(Effects(), (std::vector<int>{SFX_LIGHT, SFX_SECRET_ROOM}));
+  EXPECT_EQ(rec->secretCount, 2);
+  EXPECT_EQ(rec->lightRooms, 3);
 }
 
 TEST_F(RoomEnterTest, TheResumedFirstRoomDoesNotUseUpLight) {
