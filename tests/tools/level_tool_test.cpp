@@ -118,6 +118,22 @@ TEST_F(LevelToolTest, RenderLevelDrawsEveryRoomInTheGrid) {
   // the exit up of room 2,0: a bar along its top edge, drawn over the secret frame
   for (int x = 0; x < 160; x++) ASSERT_EQ(at(323 + x, 2), at(323, 2)) << x;
   EXPECT_NE(at(323, 2), at(1, 2));
+  // in room 2,0 the hero stands at level 1's start (75, 45) and enemy kind 1
+  // walks left from cell 5,26 (play-field pixels 25, 130)
+  IndexedImage hero, enemy;
+  ASSERT_TRUE(PngReadIndexed(assets + "/images/1500-hero.png", &hero, &error)) << error;
+  ASSERT_TRUE(PngReadIndexed(assets + "/images/1520-enemy01-grumblob.png", &enemy, &error)) << error;
+  for (int y = 0; y < 15; y++) {
+    for (int x = 0; x < 15; x++) {
+      const uint8_t h = x < 10 ? hero.pixels[size_t(y * 10 + x)] : 0, e = enemy.pixels[size_t(y * 15 + x)];
+      if (h != 0) {
+        ASSERT_EQ(at(323 + 75 + x, 1 + 45 - 20 + y), h) << x << "," << y;
+      }
+      if (e != 0) {
+        ASSERT_EQ(at(323 + 25 + x, 1 + 130 - 20 + y), e) << x << "," << y;
+      }
+    }
+  }
   // an absent room is hatched in two colours
   const uint8_t hatch = at(484, 1), other = at(485, 1);
   EXPECT_NE(hatch, other);

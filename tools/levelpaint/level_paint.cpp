@@ -57,6 +57,17 @@ bool DrawRoom(void*, const LevelModel& model, int k, uint8_t* field) {
   RoomAnimate(room.map);
   RoomDrawItems(room.record.items);
   RoomDrawDoors(room.record.doors);
+  for (const EnemyRecord& enemy : room.record.enemies) {
+    if (EnemyActive(enemy)) {
+      EnemyDraw(enemy.kind, enemy.direction, 0, int16_t(CELL_SIZE * enemy.x), int16_t(CELL_SIZE * enemy.y), false);
+    }
+  }
+  // the hero where the level starts
+  const LevelInfo* info = LevelGet(model.level);
+  if (info != nullptr && k == info->startRow * model.width + info->startColumn) {
+    rec->playerFacing = HERO_FACING_RIGHT;
+    PlayerDrawFrame(0, info->startX, info->startY);
+  }
   links->screenPixels = nullptr;
   return true;
 }

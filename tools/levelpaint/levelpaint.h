@@ -13,6 +13,8 @@
 // Images that are missing are simply not drawn.
 bool LevelPaintStart(const std::vector<PackEntry>& resources, std::string* error);
 // Draws with RoomDrawBackground, RoomDrawTiles, RoomAnimate (one pass),
-// RoomDrawItems, RoomDrawDoors and the enemies; valid between Start and Stop.
+// RoomDrawItems, RoomDrawDoors, EnemyDraw (frame 0, enemies in play) and,
+// in the start room, PlayerDrawFrame at the start position; valid between
+// Start and Stop.
 LevelPainter LevelPaintPainter();
 void LevelPaintStop();  // frees what Start made
