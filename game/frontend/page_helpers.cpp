@@ -21,7 +21,7 @@ constexpr uint32_t kPictureBytes = static_cast<uint32_t>(PICTURE_BYTES_SIDE) * P
 void* LoadedImage(ResourceId id) {
   const CatalogueEntry* entry = CatalogueFind(id);
   if (entry == nullptr || entry->table != CAT_TABLE_IMAGE) return nullptr;
-  if (entry->slot < 0 || entry->slot >= IMAGE_SLOTS) return nullptr;
+  if (entry->slot < 0 || entry->slot >= IMG_SLOTS) return nullptr;
   return GameLink()->imageTable[entry->slot];
 }
 }  // namespace

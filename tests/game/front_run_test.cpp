@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
@@ -40,7 +40,7 @@ GameRecord RunProgram(const Scratch& data, const std::string& script, uint32_t t
   const PlatformBackend* backend = PlatHeadlessBackend();
   EXPECT_TRUE(backend->open(options));
   PlatSelect(backend);
-  SysMain(options.width, options.height);
+  SysMain(GameApp(), options.width, options.height);
   PlatSelect(nullptr);
   backend->close();
   GameRecord saved;

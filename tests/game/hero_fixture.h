@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "tests/game/game_fixture.h"
 
 class HeroRig : public GameFixture {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/data/data.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
 #include "tests/game/game_fixture.h"
