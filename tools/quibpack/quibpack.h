@@ -114,8 +114,8 @@ std::string AssetSourcePattern(ResourceId id);
 
 // ---------------------------------------------------------------------------
 // Levels. LevelModel is a level's rooms as the game stores them, apart from
-// any text syntax; the level source (syntax and legend in level_text.cpp and
-// assets/README.md) is one way to write it.
+// any text syntax; the level source (syntax in level_text.cpp, legend in
+// level_legend.cpp, both in assets/README.md) is one way to write it.
 
 struct LevelRoom {
   bool present = false;                 // false: no room here (record and map all 0)
@@ -176,6 +176,34 @@ bool LevelSourceCompile(const std::string& text, const std::string& file, LevelM
 int LevelCellCode(char c, int upper, int lower, const int extra[128]);
 // The fixed character of a code that is not a wall of a tile set (0, 225..255); 0 for 1..224.
 char LevelFixedChar(int code);
+
+// Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
+bool PngWriteIndexed(const std::string& path, const IndexedImage& image);
+
+// ---------------------------------------------------------------------------
+// Level pictures. The painter draws one room as the game does; LevelRender
+// lays the rooms out in the level's grid with a 1-pixel grid line between
+// them and marks the exits (a green bar and arrow on the edge), dark rooms
+// (dimmed, blue corner square), secret rooms (magenta dashed frame and
+// corner square) and absent rooms (hatched).
+
+struct LevelPainter {
+  void* context = nullptr;
+  // Draws room k into field, FRAME_SIZE x FRAME_SIZE palette indices cleared
+  // to 0: background, tiles, items, doors and enemies, as the game shows the
+  // room lit. False when it cannot.
+  bool (*drawRoom)(void* context, const LevelModel& model, int room, uint8_t* field) = nullptr;
+};
+
+enum : int {
+  LEVEL_PICTURE_ROOM_WIDTH = FRAME_SIZE,   // pixels per room, play-field rows ROOM_TOP.. only
+  LEVEL_PICTURE_ROOM_HEIGHT = ROOM_HEIGHT,
+  LEVEL_PICTURE_GRID = 1,                  // grid line width
+};
+
+// The level as one picture with the game palette (768 bytes) as its palette.
+bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
+                 IndexedImage* picture, std::string* error);
 
 // ---------------------------------------------------------------------------
 // Desktop icon
