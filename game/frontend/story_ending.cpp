@@ -232,9 +232,10 @@ void ScreenEnding() {
       Scene(rec);
       break;
     default:
-      // a word no state of this page uses: the story goes on to the table
+      // a word no state of this page uses (a record from elsewhere): the
+      // table is shown, without placing a score no game has made
       rec->endingState = ENDING_OFF;
-      rec->hiscoreState = HISCORE_GAME_OVER;
+      rec->hiscoreState = HISCORE_REQUESTED;
       ScreenUnpackPicture(kTablePicture);
       break;
   }

@@ -49,6 +49,7 @@ class PageRig : public GameFixture {
   }
 
   void TearDown() override {
+    std::memset(&page_rig::gInput, 0, sizeof page_rig::gInput);  // the quit's screen switch waits for a lift
     Deliver(EVT_QUIT);
     GameFixture::TearDown();
     PlatSelect(nullptr);
