@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/data/data.h"
+#include "engine/platform/headless.h"
+#include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
