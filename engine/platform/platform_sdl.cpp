@@ -222,21 +222,24 @@ uint32_t TimerTick(uint32_t interval, void*) {
 
 // Game controllers: SDL's own database (built into Debian's libsdl2, with
 // SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE on top), then
-// the player's gamecontrollerdb.txt in the config folder. Controllers already
-// connected arrive as added events, like those plugged in later.
+// the player's gamecontrollerdb.txt in the config folder. Controllers
+// connected at start arrive as added events, like those plugged in later;
+// those that only the player's file names are opened here.
 void OpenControllers() {
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
     return;
   }
   std::string dir = PlatConfigDir();
   std::string db = dir + "/gamecontrollerdb.txt";
   struct stat info;
-  if (!dir.empty() && stat(db.c_str(), &info) == 0 && SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0) {
+  if (dir.empty() || stat(db.c_str(), &info) != 0) return;
+  if (SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0) {
     std::fprintf(stderr, "quib: cannot read %s: %s\n", db.c_str(), SDL_GetError());
+    return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
+  for (int i = 0; i < SDL_NumJoysticks(); i++) {
+    if (SDL_IsGameController(i)) OpenPad(i);
   }
 }
 
@@ -245,10 +248,10 @@ bool SdlOpen(const PlatOptions& options) {
     std::fprintf(stderr, "quib: cannot open a display: %s\n", SDL_GetError());
     return false;
   }
-  OpenControllers();
   gSdl = new SdlState;
   gSdl->options = options;
   PlatControlsLoad(&gSdl->controls);
+  OpenControllers();
   gSdl->timerEvent = SDL_RegisterEvents(1);
   if (!options.recordPath.empty() && !PlatRecordOpen(options.recordPath)) {
     std::fprintf(stderr, "quib: cannot write %s\n", options.recordPath.c_str());
