@@ -18,7 +18,7 @@ int16_t ScreenPlaceScore(int16_t score) {
   if (place == HISCORE_NO_ENTRY) return HISCORE_NO_ENTRY;
   for (int16_t i = HISCORE_ENTRIES - 1; i > place; i--) {
     rec->hiscoreScores[i] = rec->hiscoreScores[i - 1];
-    for (int k = 0; k < 4; k++) rec->hiscoreNames[i][k] = rec->hiscoreNames[i - 1][k];
+    for (size_t k = 0; k < sizeof rec->hiscoreNames[i]; k++) rec->hiscoreNames[i][k] = rec->hiscoreNames[i - 1][k];
   }
   rec->hiscoreScores[place] = score;
   SysCopyString(rec->hiscoreNames[place], kNewInitials);

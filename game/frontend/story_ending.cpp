@@ -29,6 +29,12 @@ enum : int16_t {
   HERO_WALK_FRAMES = 4,
   HERO_SINK_ROW = 255,
   HERO_SINK_LIMIT = 116,
+  HERO_ERASE_DX = -4,         // the hero is erased 18 x 15 from x - 4
+  HERO_ERASE_W = 18,
+  HERO_SINK_ERASE_DY = -2,    // and 18 x 19 from (x - 4, y - 2) while he sinks
+  HERO_SINK_ERASE_H = 19,
+  VILLAIN_ERASE_DX = -2,      // the villain 34 x 30 from x - 2
+  VILLAIN_ERASE_W = 34,
   VILLAIN_W = 30,
   VILLAIN_H = 30,
   VILLAIN_START_Y = 90,
@@ -95,16 +101,18 @@ constexpr SmallFlame kSmallFlames[] = {
 };
 
 SceneActor Hero(GameRecord* rec) {
-  return SceneActor{kHeroImage, HERO_W, HERO_H, -4, 0, 18, 15, &rec->playerX, &rec->playerY, &rec->playerFrame};
+  return SceneActor{kHeroImage, HERO_W, HERO_H, HERO_ERASE_DX, 0, HERO_ERASE_W, HERO_H,
+                    &rec->playerX, &rec->playerY, &rec->playerFrame};
 }
 
 SceneActor SinkingHero(GameRecord* rec) {
-  return SceneActor{kHeroImage, HERO_W, HERO_H, -4, -2, 18, 19, &rec->playerX, &rec->playerY, &rec->playerFrame};
+  return SceneActor{kHeroImage, HERO_W, HERO_H, HERO_ERASE_DX, HERO_SINK_ERASE_DY, HERO_ERASE_W, HERO_SINK_ERASE_H,
+                    &rec->playerX, &rec->playerY, &rec->playerFrame};
 }
 
 SceneActor Villain(GameRecord* rec) {
-  return SceneActor{kVillainImage, VILLAIN_W, VILLAIN_H, -2, 0, 34, 30, &rec->villainX, &rec->villainY,
-                    &rec->villainFrame};
+  return SceneActor{kVillainImage, VILLAIN_W, VILLAIN_H, VILLAIN_ERASE_DX, 0, VILLAIN_ERASE_W, VILLAIN_H,
+                    &rec->villainX, &rec->villainY, &rec->villainFrame};
 }
 
 void DrawVillainStanding(GameRecord* rec) {
@@ -232,9 +240,10 @@ void ScreenEnding() {
       Scene(rec);
       break;
     default:
-      // a word no state of this page uses: the story goes on to the table
+      // a word no state of this page uses (a record from elsewhere): the
+      // table is shown, without placing a score no game has made
       rec->endingState = ENDING_OFF;
-      rec->hiscoreState = HISCORE_GAME_OVER;
+      rec->hiscoreState = HISCORE_REQUESTED;
       ScreenUnpackPicture(kTablePicture);
       break;
   }

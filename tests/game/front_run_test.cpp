@@ -11,22 +11,19 @@
 #include <vector>
 
 #include "engine/core/core.h"
+<<<<<<< HEAD
 #include "engine/platform/headless.h"
+=======
+#include "engine/platform/options.h"
+#include "engine/platform/platform.h"
+#include "tests/common/scratch.h"
+>>>>>>> main
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
 namespace {
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char pattern[] = "/tmp/quib-front-XXXXXX";
-    path = mkdtemp(pattern);
-    PlatSetUserDataDir(path);
-  }
-  ~Scratch() {
-    std::filesystem::remove_all(path);
-    PlatSetUserDataDir("");
-  }
+struct Scratch : ScratchDir {
+  Scratch() : ScratchDir("quib-front") {}
   std::string Prefs() const { return path + "/Quib-preferences.dat"; }
 };
 
@@ -37,12 +34,17 @@ GameRecord RunProgram(const Scratch& data, const std::string& script, uint32_t t
   options.headless = true;
   options.script = script;
   options.ticks = ticks;
+<<<<<<< HEAD
   const PlatformBackend* backend = PlatHeadlessBackend();
   EXPECT_TRUE(backend->open(options));
   PlatSelect(backend);
   SysMain(GameApp(), options.width, options.height);
   PlatSelect(nullptr);
   backend->close();
+=======
+  options.dataDir = data.path;
+  EXPECT_EQ(SysRunOptions(GameApp(), options), 0);
+>>>>>>> main
   GameRecord saved;
   std::memset(&saved, 0, sizeof saved);
   FILE* f = std::fopen(data.Prefs().c_str(), "rb");
@@ -96,8 +98,18 @@ TEST(FrontRun, ASkipReachesTheMenuAndItsChoiceOfLevelIsSaved) {
 }
 
 TEST(FrontRun, LeaveTheGameEndsTheRun) {
+  // the run would go on to tick 3000 and save its frame there; the quit ends it long before
   Scratch data;
-  RunProgram(data, "20 press RETURN\n40 press DOWN\n50 press RETURN\n", 0);  // no tick limit: the quit ends it
+  PlatOptions options;
+  options.headless = true;
+  options.script = "20 press RETURN\n40 press DOWN\n50 press RETURN\n";
+  options.ticks = 3000;
+  options.dataDir = data.path;
+  options.framesDir = data.path;
+  options.frameTicks = {40, 3000};
+  EXPECT_EQ(SysRunOptions(GameApp(), options), 0);
+  EXPECT_TRUE(std::filesystem::exists(data.path + "/frame-00040.png"));
+  EXPECT_FALSE(std::filesystem::exists(data.path + "/frame-03000.png"));
   EXPECT_EQ(SysEngine()->platform, nullptr);
 }
 

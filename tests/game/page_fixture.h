@@ -10,6 +10,11 @@
 
 #include "engine/data/data.h"
 #include "engine/platform/headless.h"
+<<<<<<< HEAD
+=======
+#include "engine/platform/options.h"
+#include "engine/platform/platform.h"
+>>>>>>> main
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
 #include "tests/game/game_fixture.h"
@@ -49,6 +54,7 @@ class PageRig : public GameFixture {
   }
 
   void TearDown() override {
+    std::memset(&page_rig::gInput, 0, sizeof page_rig::gInput);  // the quit's screen switch waits for a lift
     Deliver(EVT_QUIT);
     GameFixture::TearDown();
     PlatSelect(nullptr);

@@ -79,17 +79,20 @@ TEST_F(Intro, SkipsLeaveForTheMenuAndOnlyTheFirstStartsTheSong) {
   struct Case {
     int16_t at;
     bool songStarts;
-  } cases[] = {{INTRO_FIRST_PAUSE, true}, {INTRO_SECOND_PAUSE, false}, {INTRO_THIRD_PAUSE, false},
-               {INTRO_SCENE, false}};
+    bool tap;  // the stylus instead of a button
+  } cases[] = {{INTRO_FIRST_PAUSE, true, false}, {INTRO_SECOND_PAUSE, false, false}, {INTRO_THIRD_PAUSE, false, true},
+               {INTRO_SCENE, false, false}, {INTRO_SCENE, false, true}};
   for (const Case& c : cases) {
     Hold(0);
+    Touch(false);
     rec->introState = INTRO_FIRST_PICTURE;
     rec->menuState = 0;
     ASSERT_TRUE(ReachIntro(c.at)) << c.at;
     Tick();  // a tick without a skip stays
     EXPECT_EQ(rec->introState, c.at);
     MarkReplay();
-    Hold(BTN_KEY3);
+    if (c.tap) Touch(true);
+    else Hold(BTN_KEY3);
     Tick();
     EXPECT_EQ(rec->introState, 0) << c.at;
     EXPECT_EQ(rec->menuState, MENU_STAMP) << c.at;  // entered in the same tick
@@ -170,6 +173,16 @@ class Ending : public PageRig {
   }
 };
 }  // namespace
+
+TEST_F(Ending, AWordOfNoStateShowsTheTableWithoutPlacingAScore) {
+  rec->endingState = 5;
+  rec->score = 9999;
+  Tick();
+  EXPECT_EQ(rec->endingState, 0);
+  Tick();
+  EXPECT_EQ(rec->hiscoreState, HISCORE_OPEN_TABLE);
+  EXPECT_EQ(rec->hiscoreScores[0], 5000);
+}
 
 TEST_F(Ending, OpensOnTheScenePictureKeepsTheSongAndHandsOverToTheTable) {
   ScreenPlaySong(5300);  // a level's song

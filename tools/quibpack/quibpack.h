@@ -114,8 +114,8 @@ std::string AssetSourcePattern(ResourceId id);
 
 // ---------------------------------------------------------------------------
 // Levels. LevelModel is a level's rooms as the game stores them, apart from
-// any text syntax; the level source (syntax and legend in level_text.cpp and
-// assets/README.md) is one way to write it.
+// any text syntax; the level source (syntax in level_text.cpp, legend in
+// level_legend.cpp, both in assets/README.md) is one way to write it.
 
 struct LevelRoom {
   bool present = false;                 // false: no room here (record and map all 0)
@@ -177,13 +177,6 @@ int LevelCellCode(char c, int upper, int lower, const int extra[128]);
 // The fixed character of a code that is not a wall of a tile set (0, 225..255); 0 for 1..224.
 char LevelFixedChar(int code);
 
-// ---------------------------------------------------------------------------
-// Desktop icon
-
-// The hero's standing frame from a pack as a size x size RGBA PNG (size a
-// multiple of 16); false with a message when the pack lacks what it needs.
-bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);
-
 // Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
 bool PngWriteIndexed(const std::string& path, const IndexedImage& image);
 
@@ -211,3 +204,10 @@ enum : int {
 // The level as one picture with the game palette (768 bytes) as its palette.
 bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
                  IndexedImage* picture, std::string* error);
+
+// ---------------------------------------------------------------------------
+// Desktop icon
+
+// The hero's standing frame from a pack as a size x size RGBA PNG (size a
+// multiple of 16); false with a message when the pack lacks what it needs.
+bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);
