@@ -31,10 +31,7 @@ int Usage() {
                "       quibpack extract PACK NUMBER OUT\n"
                "       quibpack embed PACK OUT_CPP\n"
                "       quibpack icon PACK SIZE OUT_PNG\n"
-<<<<<<< HEAD
-=======
 
->>>>>>> main
                "       quibpack level-source LEVEL OUT.level RECORDS MAPS\n"
                "       quibpack level-source LEVEL OUT.level PACK\n"
                "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
