@@ -22,15 +22,10 @@ constexpr uint32_t kPictureBytes = static_cast<uint32_t>(PICTURE_BYTES_SIDE) * P
 void* LoadedImage(ResourceId id) {
   const CatalogueEntry* entry = CatalogueFind(id);
   if (entry == nullptr || entry->table != CAT_TABLE_IMAGE) return nullptr;
-<<<<<<< HEAD
-  if (entry->slot < 0 || entry->slot >= IMG_SLOTS) return nullptr;
-  return GameLink()->imageTable[entry->slot];
-=======
   GameLinks* links = GameLink();
   constexpr int kSlots = static_cast<int>(sizeof links->imageTable / sizeof links->imageTable[0]);
   if (entry->slot < 0 || entry->slot >= kSlots) return nullptr;
   return links->imageTable[entry->slot];
->>>>>>> main
 }
 }  // namespace
 

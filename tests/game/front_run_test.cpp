@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "engine/core/core.h"
-<<<<<<< HEAD
-#include "engine/platform/headless.h"
-=======
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 #include "tests/common/scratch.h"
->>>>>>> main
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
@@ -34,17 +30,8 @@ GameRecord RunProgram(const Scratch& data, const std::string& script, uint32_t t
   options.headless = true;
   options.script = script;
   options.ticks = ticks;
-<<<<<<< HEAD
-  const PlatformBackend* backend = PlatHeadlessBackend();
-  EXPECT_TRUE(backend->open(options));
-  PlatSelect(backend);
-  SysMain(GameApp(), options.width, options.height);
-  PlatSelect(nullptr);
-  backend->close();
-=======
   options.dataDir = data.path;
   EXPECT_EQ(SysRunOptions(GameApp(), options), 0);
->>>>>>> main
   GameRecord saved;
   std::memset(&saved, 0, sizeof saved);
   FILE* f = std::fopen(data.Prefs().c_str(), "rb");

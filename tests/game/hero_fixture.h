@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "engine/platform/headless.h"
-<<<<<<< HEAD
-=======
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
->>>>>>> main
 #include "tests/game/game_fixture.h"
 
 class HeroRig : public GameFixture {

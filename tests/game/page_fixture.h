@@ -10,11 +10,8 @@
 
 #include "engine/data/data.h"
 #include "engine/platform/headless.h"
-<<<<<<< HEAD
-=======
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
->>>>>>> main
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
 #include "tests/game/game_fixture.h"
