@@ -6,9 +6,9 @@ namespace {
 constexpr uint32_t kChoose = BTN_ACTION | BTN_JUMP;
 
 enum : int16_t {
-  BOX_X = 15,
-  BOX_W = 130,
-  BOX_MIDDLE = 90,         // the box opens up and down from here
+  OPEN_X = 15,
+  OPEN_W = 130,
+  OPEN_MIDDLE = 90,         // the box opens up and down from here
   OPEN_TOP_H = 15,         // rows cleared above and below the border per step
   OPEN_BOTTOM_H = 10,
   OPEN_BOTTOM_Y = 80,
@@ -192,13 +192,13 @@ void PlayOpenStep() {
   uint8_t* screen = GameLink()->screenPixels;
   if (rec->overlayOpen < 0) rec->overlayOpen = 0;
   rec->overlayOpen = static_cast<int16_t>(rec->overlayOpen + OVERLAY_OPEN_STEP);
-  const int16_t top = static_cast<int16_t>(BOX_MIDDLE - rec->overlayOpen);
-  const int16_t bottom = static_cast<int16_t>(BOX_MIDDLE + rec->overlayOpen);
-  DrawClearRect(BOX_X, top, screen, BOX_W, OPEN_TOP_H);
-  DrawClearRect(BOX_X, static_cast<int16_t>(OPEN_BOTTOM_Y + rec->overlayOpen), screen, BOX_W, OPEN_BOTTOM_H);
-  for (int16_t o = 0; o < BOX_W; o = static_cast<int16_t>(o + CELL_SIZE)) {
-    PlayDrawTile(BORDER_SET, BORDER_TILE_TOP, static_cast<int16_t>(BOX_X + o), top);
-    PlayDrawTile(BORDER_SET, BORDER_TILE_BOTTOM, static_cast<int16_t>(BOX_X + o), bottom);
+  const int16_t top = static_cast<int16_t>(OPEN_MIDDLE - rec->overlayOpen);
+  const int16_t bottom = static_cast<int16_t>(OPEN_MIDDLE + rec->overlayOpen);
+  DrawClearRect(OPEN_X, top, screen, OPEN_W, OPEN_TOP_H);
+  DrawClearRect(OPEN_X, static_cast<int16_t>(OPEN_BOTTOM_Y + rec->overlayOpen), screen, OPEN_W, OPEN_BOTTOM_H);
+  for (int16_t o = 0; o < OPEN_W; o = static_cast<int16_t>(o + CELL_SIZE)) {
+    PlayDrawTile(BORDER_SET, BORDER_TILE_TOP, static_cast<int16_t>(OPEN_X + o), top);
+    PlayDrawTile(BORDER_SET, BORDER_TILE_BOTTOM, static_cast<int16_t>(OPEN_X + o), bottom);
   }
 }
 
@@ -220,7 +220,7 @@ void PlayPauseMenu() {
       else DialogInput(rec);
       if (rec->playState != PLAY_MENU) return;
     }
-    DrawClearRect(BOX_X, static_cast<int16_t>(OPEN_CLEAR_Y - rec->overlayOpen), GameLink()->screenPixels, BOX_W,
+    DrawClearRect(OPEN_X, static_cast<int16_t>(OPEN_CLEAR_Y - rec->overlayOpen), GameLink()->screenPixels, OPEN_W,
                   OPEN_CLEAR_H);
     dialog = DialogOf(rec->dialog);
     if (dialog == nullptr) DrawMenu(rec);
