@@ -349,6 +349,13 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
     return row
 
 
+def arp_note(tl, ch, row, note, inst, param):
+    """One arpeggio row: the root written again with 0xy. The replay ends a
+    row on root + x and takes a row without a note as its new root, so every
+    arpeggio row names its note (without the sample: the volume runs on)."""
+    tl.note(ch, row, note, inst, sample=False, fx=(0x0, param))
+
+
 def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, gate=None):
     """Chip-style arpeggio chords: the root with 0xy every row."""
     row = start
@@ -361,8 +368,10 @@ def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, ga
                 if (r - row) % gate[0] == gate[1]:
                     tl.fx(ch, r, 0xA, 0x0F)
                 continue
-            if r != row or not tl.ch[ch][r].has_fx():
+            if r == row and not tl.ch[ch][r].has_fx():
                 tl.fx(ch, r, 0x0, p)
+            elif r != row:
+                arp_note(tl, ch, r, n, inst, p)
         row += rows_per_chord
     return row
 

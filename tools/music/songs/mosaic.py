@@ -1,7 +1,7 @@
 """WHACKY MOSAIC: a playful piece in 7/8 that keeps changing key and tempo
 (5700), and the level-5 intro jingle (6600)."""
 
-from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, broken,
+from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, arp_note, broken,
                     drums, midi)
 
 # 7/8 bars of fourteen rows: 2+2+3 eighths
@@ -93,7 +93,7 @@ def mosaic_intro(bank):
     drums(tl, 0, 0, "b.b.w.w.b.w.x...", k)
     tl.note(2, 12, midi("c4"), arp, fx=(0, 0x47))
     for r in range(13, 16):
-        tl.fx(2, r, 0x0, 0x47)
+        arp_note(tl, 2, r, midi("c4"), arp, 0x47)
     chords = ["C", "Ab", "F", "G7"]
     for i in range(4):
         drums(tl, 0, 16 + 14 * i, (SEVEN_BEAT, SEVEN_BEAT2, SEVEN_BEAT, SEVEN_FILL)[i], k)
