@@ -179,6 +179,23 @@ class Module:
         self.order = order
 
 
+def apply_gain(mod, gain):
+    """Scales a song's loudness: every default volume and every Cxx by gain
+    (slides are relative and stay). make_songs.py balances the songs with it."""
+    def scaled(v):
+        return min(64, max(1, int(round(v * gain)))) if v > 0 else 0
+    seen = set()
+    for inst in mod.insts:
+        if id(inst) not in seen:
+            seen.add(id(inst))
+            inst.volume = scaled(inst.volume)
+    for pat in mod.patterns:
+        for row in pat:
+            for c in row:
+                if c.fx == 0xC:
+                    c.param = scaled(min(c.param, 64))
+
+
 def write_mod(path, mod):
     used = {}
     for inst in mod.insts:

@@ -72,7 +72,7 @@ def dungeon_march(bank):
     for b in range(len(form)):
         if b % 8 == 7:
             tl.fx(0, tl.bar(b) + 12, 0xE, 0x93)
-    bassline(tl, 1, 0, form, bass, midi("c1"),
+    bassline(tl, 1, 0, form, bass, midi("c2"),
              [(0, "r", None), (4, "r", None), (6, "5", None), (8, "r", None), (12, "o", None)])
     broken(tl, 2, 0, form, strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
     line(tl, 3, tl.bar(4), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)

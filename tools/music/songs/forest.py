@@ -35,7 +35,7 @@ def funky_forest(bank):
     form = FUNK_A[:4] + FUNK_A * 2 + FUNK_B + FUNK_A + ["Em7", "A7", "Em7", "A7"] + FUNK_B
     tl = Timeline(len(form) * 16)
     groove(tl, 0, 0, len(form), k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST)
-    bassline(tl, 1, 0, form, bass, midi("e1"), FUNK_BASS)
+    bassline(tl, 1, 0, form, bass, midi("e2"), FUNK_BASS)
     broken(tl, 2, 0, form[:28], clav, midi("e4"), midi("e5"), CLAV, step=2)
     broken(tl, 2, tl.bar(28), form[28:32], pluck, midi("e4"), midi("b5"), [0, 2, 1, 3, 2, 4, 3, 1], step=2)
     broken(tl, 2, tl.bar(32), form[32:], clav, midi("e4"), midi("e5"), CLAV, step=2)
@@ -74,7 +74,7 @@ def deep_woods(bank):
     form = WALTZ_A[:4] + WALTZ_A * 2 + WALTZ_B + WALTZ_A + WALTZ_B + WALTZ_A
     tl = Timeline(len(form) * 12, rpb=12)
     groove(tl, 0, 0, len(form), k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8)
-    bassline(tl, 1, 0, form, bass, midi("e1"), [(0, "r", None), (8, "5", None)], rows_per_chord=12)
+    bassline(tl, 1, 0, form, bass, midi("e2"), [(0, "r", None), (8, "5", None)], rows_per_chord=12)
     broken(tl, 2, 0, form, pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12, step=2)
     line(tl, 3, tl.bar(4), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
     line(tl, 3, tl.bar(12), WALTZ_MEL_A, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
@@ -95,7 +95,7 @@ def forest_intro(bank):
     chords = ["Em7", "A7", "Em7", "A7", "Cmaj7", "B7"]
     tl = Timeline(len(chords) * 16)
     groove(tl, 0, 0, len(chords), k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, every=6)
-    bassline(tl, 1, 0, chords, bass, midi("e1"), FUNK_BASS)
+    bassline(tl, 1, 0, chords, bass, midi("e2"), FUNK_BASS)
     broken(tl, 2, tl.bar(2), chords[2:], clav, midi("e4"), midi("e5"), CLAV, step=2)
     line(tl, 3, 0, "e6/2 ^g6/2 e6/2 b5/2 d6/4 b5/4 | a5/16 | e6/2 ^g6/2 e6/2 b5/2 d6/4 e6/4 |"
          " c#6/16 | e6/6 d6/2 b5/4 g5/4 | f#5/8 d#5/8", flute, vib=0x81, vib_delay=3)

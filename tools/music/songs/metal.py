@@ -40,7 +40,7 @@ def shiny_metal(bank):
     groove(tl, 0, 0, len(form), k, MACHINE, MACHINE_FILL, MACHINE_FIRST)
     # sequencer bass: sixteenths of the root, octave jumps, a drop at the bar end
     fig = [(r, "o" if r in (3, 7, 11) else "r", None) for r in range(0, 14)] + [(14, "o", None)]
-    bassline(tl, 1, 0, form, bass, midi("e1"), fig)
+    bassline(tl, 1, 0, form, bass, midi("e2"), fig)
     for b in range(len(form)):
         tl.fx(1, tl.bar(b) + 15, 0x2, 0x18)
     arp_chords(tl, 2, 0, form, arp, midi("e4"))
@@ -76,7 +76,7 @@ def metal_intro(bank):
     arp_chords(tl, 2, 32, ["Em", "F", "Em", "D"], arp, midi("e4"))
     groove(tl, 0, 2, 4, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, every=4)
     fig = [(r, "o" if r in (3, 7, 11) else "r", None) for r in range(0, 16)]
-    bassline(tl, 1, 32, ["Em", "F", "Em", "D"], bass, midi("e1"), fig)
+    bassline(tl, 1, 32, ["Em", "F", "Em", "D"], bass, midi("e2"), fig)
     line(tl, 3, 32, "e5/4 b5/4 e6/8 | f6/8 e6/8 | e5/4 b5/4 e6/8 | d6/12 r/4", pulse,
          vib=0x81, vib_delay=3)
     tl.glob(0, 0xF, 132, prefer=(1, 3, 0))

@@ -46,7 +46,7 @@ def whacky_mosaic(bank):
     # section 1: 7/8
     for i in range(len(seven1)):
         drums(tl, 0, r + 14 * i, SEVEN_FILL if i % 8 == 7 else (SEVEN_BEAT, SEVEN_BEAT2)[i % 2], k)
-    bassline(tl, 1, r, seven1, bass, midi("e1"),
+    bassline(tl, 1, r, seven1, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven1, arp, midi("c4"), rows_per_chord=14)
@@ -58,7 +58,7 @@ def whacky_mosaic(bank):
     # section 2: 4/4 at 125 with clav
     for i in range(len(four)):
         drums(tl, 0, r + 16 * i, "k.b.s.b.k.k.s.bb" if i < 7 else "k.b.s.b.s.ssmmll", k)
-    bassline(tl, 1, r, four, bass, midi("e1"),
+    bassline(tl, 1, r, four, bass, midi("e2"),
              [(0, "r", None), (3, "r", None), (6, "o", None), (8, "5", None), (12, "3", None),
               (14, "n", None)])
     broken(tl, 2, r, four, clav, midi("e4"), midi("e5"), [None, 1, None, 2, None, 1, 3, 2], step=2)
@@ -68,7 +68,7 @@ def whacky_mosaic(bank):
     # section 3: 7/8 again, faster
     for i in range(len(seven2)):
         drums(tl, 0, r + 14 * i, SEVEN_FILL if i % 8 == 7 else (SEVEN_BEAT, SEVEN_BEAT2)[i % 2], k)
-    bassline(tl, 1, r, seven2, bass, midi("e1"),
+    bassline(tl, 1, r, seven2, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven2, arp, midi("c4"), rows_per_chord=14)
@@ -97,7 +97,7 @@ def mosaic_intro(bank):
     chords = ["C", "Ab", "F", "G7"]
     for i in range(4):
         drums(tl, 0, 16 + 14 * i, (SEVEN_BEAT, SEVEN_BEAT2, SEVEN_BEAT, SEVEN_FILL)[i], k)
-    bassline(tl, 1, 16, chords, bass, midi("e1"),
+    bassline(tl, 1, 16, chords, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, 16, chords, arp, midi("c4"), rows_per_chord=14)

@@ -62,7 +62,7 @@ def rock_roads(bank):
             pat = BEAT_CRASH
         drums(tl, 0, tl.bar(i), pat, k)
     # bass: driving eighths with a passing note into each chord change
-    bassline(tl, 1, 0, chords, bass, midi("e1"),
+    bassline(tl, 1, 0, chords, bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
     # guitar: chugged power chords, muted hits between
@@ -108,7 +108,7 @@ def boulder_shuffle(bank):
     fill = "k.hs.hs.smml"
     for i in range(len(form)):
         drums(tl, 0, tl.bar(i), fill if i % 8 == 7 else ("x.hs.hk.hs.h" if i % 8 == 0 and i else beat), k)
-    bassline(tl, 1, 0, form, bass, midi("e1"),
+    bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (3, "3", None), (5, "5", None),
               (6, "o", None), (8, "5", None), (9, "b7", None), (11, "n", None)],
              rows_per_chord=12)
@@ -144,12 +144,12 @@ def rocky_intro(bank):
     tl.note(2, 16, midi("f2"), gtr)
     tl.note(2, 24, midi("g2"), gtr)
     _guitar_chugs(tl, 2, 2, ["Am", "F", "G", "E"], gtr, "x.x.x-x.x.x.x-x.")
-    bassline(tl, 1, 32, ["Am", "F", "G", "E"], bass, midi("e1"),
+    bassline(tl, 1, 32, ["Am", "F", "G", "E"], bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
-    tl.note(1, 0, midi("a1"), bass)
-    tl.note(1, 16, midi("f1"), bass)
-    tl.note(1, 24, midi("g1"), bass)
+    tl.note(1, 0, midi("a2"), bass)
+    tl.note(1, 16, midi("f2"), bass)
+    tl.note(1, 24, midi("g2"), bass)
     line(tl, 3, 0, "a5/4 a5/4 a5/4 c6/2 d6/2 | e6/8 ^g6/8", lead, vib=0x81, vib_delay=2, transpose=-12)
     line(tl, 3, 32, "a5/4 e5/4 a5/4 c6/4 | a5/12 r/4 | g5/4 d5/4 g5/4 b5/4 | g#5/8 b5/6 r/2",
          lead, vib=0x81, vib_delay=3, transpose=-12)
