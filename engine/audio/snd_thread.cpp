@@ -1,6 +1,6 @@
 // The mixing thread: asks the open stream's mixer for a buffer whenever the
 // device holds fewer than three, writes it to the device and polls the stop
-// event every 10 ms.
+// event every 10 ms (at once while buffers are free).
 #include <chrono>
 #include <cstring>
 
@@ -91,7 +91,8 @@ void SndMixLoop(AudioState* a) {
   uint32_t i = 0;
   bool stopped = false;  // the last wait found the stop event set
   for (;;) {
-    if (WriteBuffer(a, i)) {
+    const bool wrote = WriteBuffer(a, i);
+    if (wrote) {
       while (FreeBuffers(a) == 0 && !stopped) {
         stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
         SndCollectDone(a);
@@ -99,7 +100,10 @@ void SndMixLoop(AudioState* a) {
       i = (i + 1) % SND_BUFFERS;
     }
     if (stopped) break;
-    stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
+    // a buffer free after a write is filled at once (the stop event only
+    // looked at): a thread held up refills the whole queue, and a buffer
+    // given back is refilled without another poll's delay
+    stopped = SndWaitEvent(a->stopEvent, wrote && FreeBuffers(a) > 0 ? 0u : uint32_t(SND_POLL_MS));
     SndCollectDone(a);
     if (stopped) break;
   }
