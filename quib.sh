@@ -43,7 +43,7 @@ case "${1:-play}" in
     (cd build/tsan && ctest --output-on-failure -j "$jobs" -L audio)
     ;;
   bench)
-    need_packages libbenchmark-dev libxmp-dev
+    need_packages libbenchmark-dev libxmp-dev ancient
     configure_build build/bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
     exec build/bench/bench/bench
     ;;

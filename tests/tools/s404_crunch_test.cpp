@@ -109,7 +109,7 @@ TEST(S404Crunch, RoundTripsThroughAncient) {
 
 TEST(S404Crunch, CorpusBlockIsSmallerThanStoneCrackers) {
   const std::vector<uint8_t> text = CorpusText();
-  if (text.empty()) GTEST_SKIP() << "corpus/alice.txt not found";
+  ASSERT_FALSE(text.empty()) << "tests/data/alice.txt is missing";
   ASSERT_EQ(text.size(), 152089u);
   const std::vector<uint8_t> block = S404Crunch(text.data(), uint32_t(text.size()));
   RecordProperty("alice_block_bytes", int(block.size()));
