@@ -115,7 +115,7 @@ TEST(S404Crunch, CorpusBlockIsSmallerThanStoneCrackers) {
   RecordProperty("alice_block_bytes", int(block.size()));
   std::printf("alice.txt: %zu bytes -> %zu bytes (StoneCracker: 64892)\n", text.size(), block.size());
   EXPECT_LE(block.size(), 64892u);
-  EXPECT_LE(block.size(), 62000u);
+  EXPECT_LE(block.size(), 60600u);  // the deep walk may be cut short, by little
   std::vector<uint8_t> plain;
   EXPECT_TRUE(S404Restore(block, &plain));
   EXPECT_EQ(plain, text);
