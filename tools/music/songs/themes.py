@@ -34,7 +34,7 @@ def quib_theme(bank):
     tl = Timeline(len(form) * 16)
     groove(tl, 0, 0, 4, k, ["k.......k.......", "k.......k...s.s."])
     groove(tl, 0, 4, len(form) - 4, k, ["k.h.s.h.k.hks.h.", "k.h.s.h.k.k.s.ho"],
-           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.")
+           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", seed="quib theme")
     bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (4, "o", None), (6, "r", None), (8, "r", None), (10, "5", None),
               (12, "o", None), (14, "n", None)])
@@ -133,7 +133,7 @@ def tobb_tune(bank):
     marimba = Inst(bank["marimba"], 52)
     form = TOBB_A * 4
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll")
+    groove(tl, 0, 0, len(form), k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll", seed="tobb tune")
     bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (6, "5", None), (8, "5", None), (14, "n", None)])
     broken(tl, 2, 0, form, epiano, midi("e4"), midi("e5"), [None, None, 1, None, None, 2, 3, None],
