@@ -439,7 +439,7 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
   want.freq = static_cast<int>(spec.rate);
   want.format = spec.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
   want.channels = static_cast<Uint8>(spec.channels);
-  want.samples = 1024;
+  want.samples = static_cast<Uint16>(spec.frames);  // the device's buffer matches the stream's
   SDL_AudioSpec have;
   gSdl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gSdl->audio == 0) {
@@ -469,6 +469,8 @@ void SdlPauseAudio(bool paused) {
   if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
 }
 
+uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
+
 void SdlMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
 }
@@ -477,7 +479,7 @@ const PlatformBackend kSdl = {
     "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
     SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
     SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
-    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlMessageBox,
+    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlMessageBox,
 };
 }  // namespace
 
