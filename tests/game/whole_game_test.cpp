@@ -77,4 +77,23 @@ TEST(WholeGame, TheSameReplayGivesTheSameFramesAndPreferences) {
   EXPECT_EQ(WithoutMixing(first.prefs), WithoutMixing(second.prefs));
 }
 
+TEST(WholeGame, AProgramClosedOnTheCompletionScreenShowsItAgainWithoutASecondBonus) {
+  ReplayPack pack;
+  ScratchUserDir data;
+  const Replay first = RunReplay(data.path, TextOf(ReplayPath("quit-on-completion.replay")), kLongest);
+  ASSERT_EQ(first.last.playState, PLAY_COMPLETE) << first.Changes();
+  ASSERT_EQ(first.last.completePhase, COMPLETE_SHOWN);
+  const int16_t score = first.last.score, lives = first.last.lives;
+  EXPECT_GT(score, first.last.levelStartScore);
+
+  const Replay next = RunReplay(data.path, TextOf(ReplayPath("resume-completion.replay")), kLongest, {10});
+  ASSERT_GE(next.pages.size(), 20u);
+  EXPECT_EQ(next.pages[0].play, PLAY_COMPLETE) << next.Changes();
+  EXPECT_FALSE(next.frames[0].empty());
+  EXPECT_EQ(next.last.level, 2);
+  EXPECT_EQ(next.last.levelStartScore, score);  // level 2 began with the score as it was
+  EXPECT_EQ(next.last.lives, lives);
+  EXPECT_EQ(next.last.playState, PLAY_INTRO);
+}
+
 }  // namespace
