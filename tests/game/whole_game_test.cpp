@@ -1,5 +1,8 @@
 // Whole games replayed headless from scripts in tests/game/replays, on the
 // small test levels: every page of the game, and the same game every time.
+#include <cstdlib>
+
+#include "tests/common/sdl_events.h"
 #include "tests/game/replay_fixture.h"
 
 using namespace replay_test;
@@ -94,6 +97,61 @@ TEST(WholeGame, AProgramClosedOnTheCompletionScreenShowsItAgainWithoutASecondBon
   EXPECT_EQ(next.last.levelStartScore, score);  // level 2 began with the score as it was
   EXPECT_EQ(next.last.lives, lives);
   EXPECT_EQ(next.last.playState, PLAY_INTRO);
+}
+
+// A key pressed and let go between two ticks.
+void PushKey(SDL_Scancode code) {
+  SdlPushKey(code, true);
+  SdlPushKey(code, false);
+}
+
+TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ReplayPack pack;
+  ScratchUserDir window, headless;
+  const std::string record = window.path + "/session.txt";
+  PlatOptions options;
+  options.scale = 1;
+  options.dataDir = window.path;
+  options.recordPath = record;
+  std::vector<Pages> atWindow;
+  GameRecord windowEnd{};
+  SetTickHook([&](uint32_t tick) {
+    const GameRecord* rec = GameRec();
+    atWindow.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState, rec->endingState,
+                             rec->level});
+    windowEnd = *rec;
+    if (tick == 20 || tick == 45 || tick == 60 || tick == 115 || tick == 140) PushKey(SDL_SCANCODE_RETURN);
+    if (tick >= 70 && tick < 110) PushKey(SDL_SCANCODE_RIGHT);  // held: seen in every tick
+    if (tick == 125) PushKey(SDL_SCANCODE_F8);
+    if (tick == 150) {
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  const int code = RunWatched(options);
+  SetTickHook(nullptr);
+  if (code == SYS_EXIT_NO_DISPLAY) GTEST_SKIP() << "SDL2 cannot open a display here";
+  ASSERT_EQ(code, SYS_EXIT_OK);
+  auto reached = [&](int16_t state) {
+    return std::any_of(atWindow.begin(), atWindow.end(), [state](const Pages& p) { return p.play == state; });
+  };
+  EXPECT_TRUE(reached(PLAY_RUN));
+  EXPECT_TRUE(reached(PLAY_OVERLAY));
+  EXPECT_TRUE(reached(PLAY_MENU));
+  EXPECT_GT(windowEnd.playerX, 75);  // he walked
+
+  const Replay replay = RunReplay(headless.path, TextOf(record), 0);
+  EXPECT_EQ(replay.pages, atWindow) << TextOf(record);
+  EXPECT_EQ(replay.last.playerX, windowEnd.playerX);
+  EXPECT_EQ(replay.last.score, windowEnd.score);
+  // the same game, apart from the clock readings: the window's clock tells the date, the headless one starts
+  // on a fixed day
+  EXPECT_EQ(WithoutClock(WithoutMixing(replay.prefs)),
+            WithoutClock(WithoutMixing(FileBytes(window.path + "/Quib-preferences.dat"))));
 }
 
 }  // namespace
