@@ -446,6 +446,23 @@ TEST_F(PlayScreen, WordsOutOfRangeLeadToASoundState) {
   Tick();
   EXPECT_EQ(rec->playState, 0);
   EXPECT_EQ(rec->endingState, 1);
+
+  // a room outside the grid, a death of no kind with its checkpoint outside
+  rec->level = 1;
+  rec->levelWidth = rec->levelHeight = 5;
+  struct Resume {
+    int16_t playState, deathKind, column, row;
+  } resumes[] = {{PLAY_RESUME_ROOM, DEATH_NONE, 99, -4}, {PLAY_RESUME_DYING, 9, 40, 40}};
+  for (const Resume& r : resumes) {
+    rec->playState = r.playState;
+    rec->deathKind = r.deathKind;
+    rec->roomColumn = rec->checkpointColumn = r.column;
+    rec->roomRow = rec->checkpointRow = r.row;
+    rec->lives = 3;
+    for (int i = 0; i < 4 && rec->playState != PLAY_RUN; i++) Tick();
+    EXPECT_EQ(rec->playState, PLAY_RUN) << r.playState;
+    EXPECT_GE(RoomIndex(rec->roomColumn, rec->roomRow), 0) << rec->roomColumn << "," << rec->roomRow;
+  }
 }
 
 }  // namespace

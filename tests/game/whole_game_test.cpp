@@ -99,6 +99,25 @@ TEST(WholeGame, AProgramClosedOnTheCompletionScreenShowsItAgainWithoutASecondBon
   EXPECT_EQ(next.last.playState, PLAY_INTRO);
 }
 
+TEST(WholeGame, AProgramClosedInTheMiddleOfARoomResumesThere) {
+  ReplayPack pack;
+  ScratchUserDir data;
+  const Replay first = RunReplay(data.path, "30 press RETURN\n60 press RETURN\n90 press RETURN\n100 down RIGHT\n"
+                                            "140 press RETURN\n200 up RIGHT\n210 press ESCAPE\n", kLongest);
+  ASSERT_EQ(first.last.playState, PLAY_RUN) << first.Changes();
+  ASSERT_EQ(first.last.roomColumn, 3);
+  const Replay next = RunReplay(data.path, "", 3);
+  EXPECT_EQ(next.pages[0].play, PLAY_ENTER_ROOM) << next.Changes();
+  EXPECT_EQ(next.last.playState, PLAY_RUN);
+  EXPECT_EQ(next.last.level, 1);
+  EXPECT_EQ(next.last.roomColumn, 3);
+  EXPECT_EQ(next.last.playerX, first.last.playerX);
+  EXPECT_EQ(next.last.score, first.last.score);
+  EXPECT_EQ(next.last.treasureCount, first.last.treasureCount);
+  // the treasures he took in the first run stay taken
+  EXPECT_EQ(std::memcmp(next.last.rooms, first.last.rooms, sizeof first.last.rooms), 0);
+}
+
 // A key pressed and let go between two ticks.
 void PushKey(SDL_Scancode code) {
   SdlPushKey(code, true);
