@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -65,10 +66,31 @@ struct Outcome {
   std::string err;  // standard error
 };
 
+// The program the cases run. Run as nobody, it must be reachable by nobody,
+// which the build folder need not be (a checkout in a private folder): as
+// root the program is copied once into a folder of /tmp that anyone may read.
+const std::string& ProgramPath() {
+  static std::string path;
+  if (!path.empty()) return path;
+  path = QUIB_PROGRAM_PATH;
+  if (geteuid() != 0) return path;
+  static char folder[] = "/tmp/quib-safety-program-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return path;
+  std::error_code error;
+  const std::string copy = std::string(folder) + "/quib";
+  if (chmod(folder, 0755) != 0 || !fs::copy_file(QUIB_PROGRAM_PATH, copy, error) || chmod(copy.c_str(), 0755) != 0) {
+    return path;
+  }
+  std::atexit([] { fs::remove_all(folder); });
+  path = copy;
+  return path;
+}
+
 // Runs "quib --headless --ticks 5 --data-dir DIR" in cwd, as nobody when asked.
 Outcome RunQuib(const std::string& cwd, const std::string& dataDir, bool unprivileged) {
   int pipeFds[2];
   Outcome outcome;
+  const std::string program = ProgramPath();
   if (pipe(pipeFds) != 0) return outcome;
   const pid_t child = fork();
   if (child == 0) {
@@ -83,7 +105,7 @@ Outcome RunQuib(const std::string& cwd, const std::string& dataDir, bool unprivi
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(126);
     }
-    execl(QUIB_PROGRAM_PATH, "quib", "--headless", "--ticks", "5", "--data-dir", dataDir.c_str(), nullptr);
+    execl(program.c_str(), "quib", "--headless", "--ticks", "5", "--data-dir", dataDir.c_str(), nullptr);
     _exit(127);
   }
   close(pipeFds[1]);
