@@ -20,6 +20,7 @@ enum : uint8_t { SILENCE = 128 };
 enum : uint32_t {
   SPAN_MOST = 1024,            // samples mixed per pass, so that the span stays in the cache
   POSITION_FRACTION = 12,      // bits of a read position below the byte
+  ONE_BYTE = 1u << POSITION_FRACTION,  // a step of one sample byte per output sample
 };
 
 // One channel during a span: the record's fields and the live addresses.
@@ -36,10 +37,27 @@ struct Voice {
 
 // The inner loop: `count` bytes of a sample read from position on by step,
 // through the volume row, added to out; the position after them. Nothing
-// here aliases: the output is neither the sample nor the volume table.
+// here aliases: the output is neither the sample nor the volume table. At a
+// step of one byte per sample the fraction never changes and the bytes are
+// read in a row; otherwise four samples go per pass, their positions taken
+// from the pass's first.
 uint32_t AddSamples(uint8_t* __restrict out, const uint8_t* __restrict data, const uint8_t* __restrict volume,
                     uint32_t position, uint32_t step, uint32_t count) {
-  for (uint32_t j = 0; j < count; j++) {
+  if (step == ONE_BYTE) {
+    const uint8_t* __restrict read = data + (position >> POSITION_FRACTION);
+    for (uint32_t j = 0; j < count; j++) out[j] = static_cast<uint8_t>(out[j] + volume[read[j]]);
+    return position + count * ONE_BYTE;
+  }
+  uint32_t j = 0;
+  const uint32_t step2 = step * 2, step3 = step * 3, step4 = step * 4;
+  for (; j + 4 <= count; j += 4) {
+    out[j] = static_cast<uint8_t>(out[j] + volume[data[position >> POSITION_FRACTION]]);
+    out[j + 1] = static_cast<uint8_t>(out[j + 1] + volume[data[(position + step) >> POSITION_FRACTION]]);
+    out[j + 2] = static_cast<uint8_t>(out[j + 2] + volume[data[(position + step2) >> POSITION_FRACTION]]);
+    out[j + 3] = static_cast<uint8_t>(out[j + 3] + volume[data[(position + step3) >> POSITION_FRACTION]]);
+    position += step4;
+  }
+  for (; j < count; j++) {
     out[j] = static_cast<uint8_t>(out[j] + volume[data[position >> POSITION_FRACTION]]);
     position += step;
   }

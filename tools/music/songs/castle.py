@@ -19,33 +19,40 @@ CHOIR_B = (
 
 def haunted_hall(bank):
     """5200: 6/8 (twelve-row bars) at 110: harpsichord-like plucks, organ
-    pedal, the choir or the organ on the tune, toms and a distant crash."""
+    pedal, the choir or the organ on the tune, toms and a distant crash.
+    Two bars of organ alone, A, B, the fermata, A on the bell, and a
+    twelve-bar B that ends on the dominant for the loop."""
     k = kit(bank, tom=50, crash=28)
     organ = Inst(bank["organ"], 38)
     pluck = Inst(bank["pluck"], 42)
     choir = Inst(bank["choir"], 50)
     bell = Inst(bank["epiano"], 40)
-    form = HALL_A[:4] + HALL_A * 2 + HALL_B + HALL_A + ["Dm", "Edim", "Dm", "A7"] + HALL_B + HALL_A[:4]
+    # bars: intro 0, A 2, B 10, fermata 18, A (bell) 22, B + tail 30
+    form = ["Dm", "A7"] + HALL_A + HALL_B + ["Dm", "Edim", "Dm", "A7"] + HALL_A + HALL_B \
+        + ["Gm", "Edim", "A7", "A7"]
     tl = Timeline(len(form) * 12, rpb=12)
-    groove(tl, 0, 0, 4, k, ["l...........", "l.....m....."])
-    groove(tl, 0, 4, 32, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....", seed="haunted hall")
+    drums(tl, 0, 0, "l...........|l.....m.m.ll", k)
+    groove(tl, 0, 2, 16, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....", seed="haunted hall")
     # the hall's own: the bell alone over a low tom heartbeat, the last bar
     # held in a fermata (pattern delay)
-    for b in range(36, 40):
-        drums(tl, 0, tl.bar(b), "l.....l....." if b < 39 else "l.l.l.......", k)
-    tl.glob(tl.bar(40) - 1, 0xE, 0xE4, prefer=(0, 2, 1, 3))
-    groove(tl, 0, 40, len(form) - 40, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....",
+    for b in range(18, 22):
+        drums(tl, 0, tl.bar(b), "l.....l....." if b < 21 else "l.l.l.......", k)
+    tl.glob(tl.bar(22) - 1, 0xE, 0xE4, prefer=(0, 2, 1, 3))
+    groove(tl, 0, 22, 8, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....", seed="haunted hall b")
+    groove(tl, 0, 30, 12, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....", every=12,
            seed="haunted hall end")
     # organ pedal: the root, held through the bar
     bassline(tl, 1, 0, form, organ, midi("d2"), [(0, "r", None), (6, "5", None)], rows_per_chord=12)
-    broken(tl, 2, 0, form, pluck, midi("a3"), midi("d5"), [0, 2, 4, 3, 2, 1], rows_per_chord=12, step=2)
-    line(tl, 3, tl.bar(4), CHOIR_A, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(12), CHOIR_A, bell, vib=0, release=0)
-    line(tl, 3, tl.bar(20), CHOIR_B, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(28), CHOIR_A, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(36), "a5/6 g#5/6 | bb5/6 a5/6 | f5/6 e5/6 | c#5/12", bell, vib=0, release=0)
-    line(tl, 3, tl.bar(40), CHOIR_B, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(48), "d5/12 | f5/12 | e5/12 | c#5/6 r/6", choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
+    broken(tl, 2, tl.bar(2), form[2:], pluck, midi("a3"), midi("d5"), [0, 2, 4, 3, 2, 1], rows_per_chord=12,
+           step=2)
+    line(tl, 3, 0, "a4/12 | c#5/6 e5/6", organ, vib=0, release=0xA02)
+    line(tl, 3, tl.bar(2), CHOIR_A, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(10), CHOIR_B, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(18), "a5/6 g#5/6 | bb5/6 a5/6 | f5/6 e5/6 | c#5/12", bell, vib=0, release=0)
+    line(tl, 3, tl.bar(22), CHOIR_A, bell, vib=0, release=0)
+    line(tl, 3, tl.bar(30), CHOIR_B, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(38), "bb5/6 g5/6 | e5/6 g5/6 | c#5/12 | e5/6 r/6", choir, vib=0x41, vib_delay=3,
+         release=0xA04, transpose=-12)
     tl.glob(0, 0xF, 110, prefer=(1, 2, 3, 0))
     return tl.to_module("haunted hall", kit_insts(k) + [organ, pluck, choir, bell])
 
@@ -65,36 +72,38 @@ MARCH_TUNE_B = (
 
 def dungeon_march(bank):
     """5400: a slow march at 120 with snare rolls (retrigger), strings
-    ostinato, the choir and the brass."""
+    ostinato, the choir and the brass. One bar of drums, then A, B, A, B
+    as sixteen-bar verses, the roll, and a closing A."""
     k = kit(bank, snare=50)
     bass = Inst(bank["fingerbass"], 58)
     strings = Inst(bank["strings"], 40)
     choir = Inst(bank["choir"], 48)
     brass = Inst(bank["brass"], 46)
-    form = MARCH_A[:4] + MARCH_A * 2 + MARCH_B + MARCH_A + MARCH_B
+    # bars: intro 0, A 1, B 9, A (brass) 17, B (brass) 25, roll 33, A 37
+    form = ["Cm"] + MARCH_A + MARCH_B + MARCH_A + MARCH_B + ["Cm", "Db", "Cm", "G"] + MARCH_A
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, 32, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
-           "k...s...s...s...", "x...s...k...s.s.", seed="dungeon march")
+    drums(tl, 0, 0, "k...s...k...s.s.", k)
+    groove(tl, 0, 1, 32, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
+           "k...s...s...s...", "x...s...k...s.s.", every=16, seed="dungeon march")
     # the dungeon's own: four bars of snare alone, rolling harder bar by
-    # bar (retrigger every 3, then 2 ticks), into the last B
-    for b in range(32, 36):
-        drums(tl, 0, tl.bar(b), "s...s...s...s.s." if b < 35 else "s.s.s.s.ssssssss", k)
+    # bar (retrigger every 3, then 2 ticks), into the last A
+    for b in range(33, 37):
+        drums(tl, 0, tl.bar(b), "s...s...s...s.s." if b < 36 else "s.s.s.s.ssssssss", k)
         for beat in range(0, 16, 4):
-            tl.fx(0, tl.bar(b) + beat, 0xE, 0x93 if b < 34 else 0x92)
-    groove(tl, 0, 36, len(form) - 36, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
+            tl.fx(0, tl.bar(b) + beat, 0xE, 0x93 if b < 35 else 0x92)
+    groove(tl, 0, 37, 8, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
            "k...s...s...s...", "x...s...k...s.s.", seed="dungeon march end")
-    # snare rolls on the fill bars: retrigger 3 ticks on the last beat
-    for b in range(len(form)):
-        if b % 8 == 7:
-            tl.fx(0, tl.bar(b) + 12, 0xE, 0x93)
+    # snare rolls on the half-verse bars: retrigger 3 ticks on the last beat
+    for b in (8, 16, 24, 32, 44):
+        tl.fx(0, tl.bar(b) + 12, 0xE, 0x93)
     bassline(tl, 1, 0, form, bass, midi("c2"),
              [(0, "r", None), (4, "r", None), (6, "5", None), (8, "r", None), (12, "o", None)])
     broken(tl, 2, 0, form, strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
-    line(tl, 3, tl.bar(4), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(12), MARCH_TUNE_A, brass, vib=0x41, vib_delay=4, transpose=-12)
-    line(tl, 3, tl.bar(20), MARCH_TUNE_B, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(28), MARCH_TUNE_A, brass, vib=0x41, vib_delay=4, transpose=-12)
-    line(tl, 3, tl.bar(36), MARCH_TUNE_B, brass, vib=0x41, vib_delay=4, transpose=-12)
+    line(tl, 3, tl.bar(1), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(9), MARCH_TUNE_B, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(17), MARCH_TUNE_A, brass, vib=0x41, vib_delay=4, transpose=-12)
+    line(tl, 3, tl.bar(25), MARCH_TUNE_B, brass, vib=0x41, vib_delay=4, transpose=-12)
+    line(tl, 3, tl.bar(37), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
     tl.glob(0, 0xF, 120, prefer=(1, 2, 3, 0))
     return tl.to_module("dungeon march", kit_insts(k) + [bass, strings, choir, brass])
 

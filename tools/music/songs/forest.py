@@ -26,33 +26,37 @@ CLAV = [None, None, 2, None, None, 3, None, 2]
 
 
 def funky_forest(bank):
-    """5100: swung sixteenths at 108 BPM: intro, A, A, B, A, break, B."""
+    """5100: swung sixteenths at 108 BPM: two bars of drums and bass, A, B,
+    A, the break, B, and a two-bar tag back round."""
     k = kit(bank)
     bass = Inst(bank["fingerbass"], 62)
     clav = Inst(bank["clav"], 40)
     flute = Inst(bank["flute"], 50)
     pluck = Inst(bank["pluck"], 44)
-    form = FUNK_A[:4] + FUNK_A * 2 + FUNK_B + FUNK_A + ["Em7", "A7", "Em7", "A7"] + FUNK_B
+    # bars: intro 0, A 2, B 10, A (pluck) 18, break 26, B 30, tag 38
+    form = ["Em7", "A7"] + FUNK_A + FUNK_B + FUNK_A + ["Em7", "A7", "Em7", "A7"] + FUNK_B + ["Cmaj7", "B7"]
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, 32, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest")
+    groove(tl, 0, 0, 2, k, ["k..hs.hkh.k.s.hh"], "k..hs.hks.ssm.ll", every=2)
+    groove(tl, 0, 2, 24, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest")
     # the break, the forest's own: a syncopated drum break with the bass
     # popping octaves and the clav and flute out
-    groove(tl, 0, 32, 4, k, ["k..s..k.k.ks..s.", "k..s..k.k..s.kso"], "k..s..k.sSs.ttll", every=4,
+    groove(tl, 0, 26, 4, k, ["k..s..k.k.ks..s.", "k..s..k.k..s.kso"], "k..s..k.sSs.ttll", every=4,
            seed="funky break")
-    groove(tl, 0, 36, len(form) - 36, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest b")
-    bassline(tl, 1, 0, form[:32], bass, midi("e2"), FUNK_BASS)
-    bassline(tl, 1, tl.bar(32), form[32:36], bass, midi("e2"),
+    groove(tl, 0, 30, 8, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest b")
+    groove(tl, 0, 38, 2, k, ["x..hs.hkh.k.s.hh"], "k..hs.hks.sSs.ll", every=2)
+    bassline(tl, 1, 0, form[:26], bass, midi("e2"), FUNK_BASS)
+    bassline(tl, 1, tl.bar(26), form[26:30], bass, midi("e2"),
              [(0, "r", None), (3, "o", None), (6, "r", None), (10, "o", None), (11, "o", None), (14, "5", None)])
-    bassline(tl, 1, tl.bar(36), form[36:], bass, midi("e2"), FUNK_BASS)
-    broken(tl, 2, 0, form[:28], clav, midi("e4"), midi("e5"), CLAV, step=2)
-    broken(tl, 2, tl.bar(28), form[28:32], pluck, midi("e4"), midi("b5"), [0, 2, 1, 3, 2, 4, 3, 1], step=2)
-    broken(tl, 2, tl.bar(36), form[36:], clav, midi("e4"), midi("e5"), CLAV, step=2)
-    line(tl, 3, tl.bar(4), FLUTE_A, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(12), FLUTE_A, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(20), FLUTE_B, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(28), FLUTE_A, pluck, vib=0, release=0, transpose=-12)
-    line(tl, 3, tl.bar(36), "r/64", flute)
-    line(tl, 3, tl.bar(40), FLUTE_B, flute, vib=0x81, vib_delay=3)
+    bassline(tl, 1, tl.bar(30), form[30:], bass, midi("e2"), FUNK_BASS)
+    broken(tl, 2, tl.bar(1), form[1:18], clav, midi("e4"), midi("e5"), CLAV, step=2)
+    broken(tl, 2, tl.bar(18), form[18:26], pluck, midi("e4"), midi("b5"), [0, 2, 1, 3, 2, 4, 3, 1], step=2)
+    broken(tl, 2, tl.bar(30), form[30:], clav, midi("e4"), midi("e5"), CLAV, step=2)
+    line(tl, 3, tl.bar(2), FLUTE_A, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(10), FLUTE_B, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(18), FLUTE_A, pluck, vib=0, release=0, transpose=-12)
+    line(tl, 3, tl.bar(26), "r/64", flute)
+    line(tl, 3, tl.bar(30), FLUTE_B, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(38), "e6/2 ^g6/2 e6/2 b5/2 d6/4 b5/4 | f#5/8 d#5/4 r/4", flute, vib=0x81, vib_delay=3)
     tl.glob(0, 0xF, 108, prefer=(3, 2, 1, 0))
     swing(tl, 7, 5, start=1)
     tl.glob(0, 0xF, 7, prefer=(0, 2, 1))
@@ -73,34 +77,41 @@ WALTZ_MEL_B = (
 
 
 def deep_woods(bank):
-    """5300: a waltz in 3/4 (twelve-row bars), plucked arpeggios, flute and strings."""
+    """5300: a waltz in 3/4 (twelve-row bars) with no intro: A, A, B, A, the
+    music box over B, and a six-bar coda that slows into the loop."""
     k = kit(bank, woodblock=30)
     bass = Inst(bank["fingerbass"], 54)
     pluck = Inst(bank["pluck"], 46)
     flute = Inst(bank["flute"], 48)
     strings = Inst(bank["strings"], 40)
-    form = WALTZ_A[:4] + WALTZ_A * 2 + WALTZ_B + WALTZ_A + WALTZ_B + WALTZ_A
+    # bars: A 0, A (strings) 8, B 16, A 24, music box 32, coda 40
+    coda = ["C", "D", "G", "Em", "C", "D"]
+    form = WALTZ_A * 2 + WALTZ_B + WALTZ_A + WALTZ_B + coda
     tl = Timeline(len(form) * 12, rpb=12)
-    groove(tl, 0, 0, 36, k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8, seed="deep woods")
+    groove(tl, 0, 0, 32, k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", "k...b...w...", every=8,
+           seed="deep woods")
     # the music box, the woods' own: no drums but a woodblock on the beat,
     # the pluck in running sixteenths
-    for b in range(36, 44):
+    for b in range(32, 40):
         drums(tl, 0, tl.bar(b), "w..........." if b % 2 == 0 else "w.....w.....", k)
-    groove(tl, 0, 44, len(form) - 44, k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8,
-           seed="deep woods end")
+    groove(tl, 0, 40, 6, k, ["k...b...w...", "k.....b....."], "k.....b.mmll", every=6, seed="deep woods coda")
     bassline(tl, 1, 0, form, bass, midi("e2"), [(0, "r", None), (8, "5", None)], rows_per_chord=12)
-    broken(tl, 2, 0, form[:36], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12, step=2)
-    broken(tl, 2, tl.bar(36), form[36:44], pluck, midi("g3"), midi("g5"), [0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3],
+    broken(tl, 2, 0, form[:32], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12, step=2)
+    broken(tl, 2, tl.bar(32), form[32:40], pluck, midi("g3"), midi("g5"), [0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3],
            rows_per_chord=12, step=1)
-    broken(tl, 2, tl.bar(44), form[44:], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12,
+    broken(tl, 2, tl.bar(40), form[40:], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12,
            step=2)
-    line(tl, 3, tl.bar(4), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(12), WALTZ_MEL_A, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(20), WALTZ_MEL_B, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(28), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
-    line(tl, 3, tl.bar(36), WALTZ_MEL_B, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
-    line(tl, 3, tl.bar(44), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, 0, WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(8), WALTZ_MEL_A, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(16), WALTZ_MEL_B, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(24), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
+    line(tl, 3, tl.bar(32), WALTZ_MEL_B, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
+    line(tl, 3, tl.bar(40), "e5/6 g5/3 c6/3 | a5/12 | b5/6 g5/3 d5/3 | e5/12 | c5/6 e5/3 g5/3 | a5/8 r/4",
+         flute, vib=0x81, vib_delay=3)
     tl.glob(0, 0xF, 96, prefer=(1, 2, 3, 0))
+    # the coda's last two bars broaden
+    tl.glob(tl.bar(44), 0xF, 84, prefer=(1, 2, 0, 3))
+    tl.glob(tl.bar(45), 0xF, 72, prefer=(1, 2, 0, 3))
     return tl.to_module("deep woods", kit_insts(k) + [bass, pluck, flute, strings])
 
 

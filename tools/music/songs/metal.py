@@ -28,38 +28,42 @@ def _anvils(tl, ch, bars, start_bar, anvil):
 
 
 def shiny_metal(bank):
-    """5600: 132 BPM, sixteenth bass with portamento drops, square arpeggios."""
+    """5600: 132 BPM, sixteenth bass with portamento drops, square arpeggios.
+    The anvil bars open it, then A, a sixteen-bar B (the lead, then the
+    pulse), A, and a two-bar stop that drops back into the anvils."""
     k = kit(bank)
     bass = Inst(bank["pickbass"], 60)
     arp = Inst(bank["square"], 30)
     lead = Inst(bank["sawlead"], 44)
     anvil = Inst(bank["anvil"], 40)
     pulse = Inst(bank["pulse"], 36)
-    form = METAL_A[:4] + METAL_A * 2 + METAL_B + METAL_A + ["Em", "Em", "F", "F"] + METAL_B + METAL_A[:4]
+    # bars: anvils 0, A 4, B 12, B (pulse) 20, A (pulse) 28, stop 36
+    form = ["Em", "Em", "F", "F"] + METAL_A + METAL_B * 2 + METAL_A + ["C", "B"]
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, 36, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, seed="shiny metal")
     # the factory's own: the anvil bars run at double speed (speed 3) on a
     # straight machine beat, then drop back
-    for b in range(36, 40):
-        drums(tl, 0, tl.bar(b), "k.h.k.h.k.h.k.hs" if b < 39 else "k.k.k.k.sssstttt", k)
-    tl.glob(tl.bar(36), 0xF, 3, prefer=(2, 1, 0, 3))
-    tl.glob(tl.bar(40), 0xF, 6, prefer=(2, 1, 0, 3))
-    groove(tl, 0, 40, len(form) - 40, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, seed="shiny metal end")
+    for b in range(0, 4):
+        drums(tl, 0, tl.bar(b), "k.h.k.h.k.h.k.hs" if b < 3 else "k.k.k.k.sssstttt", k)
+    tl.glob(0, 0xF, 3, prefer=(2, 1, 0, 3))
+    tl.glob(tl.bar(4), 0xF, 6, prefer=(2, 1, 0, 3))
+    groove(tl, 0, 4, 32, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, seed="shiny metal")
+    drums(tl, 0, tl.bar(36), "x.......k.......|k.k.....s.sstttt", k)
     # sequencer bass: sixteenths of the root, octave jumps, a drop at the bar end
     fig = [(r, "o" if r in (3, 7, 11) else "r", None) for r in range(0, 14)] + [(14, "o", None)]
-    bassline(tl, 1, 0, form, bass, midi("e2"), fig)
-    for b in range(len(form)):
+    bassline(tl, 1, 0, form[:36], bass, midi("e2"), fig)
+    bassline(tl, 1, tl.bar(36), form[36:], bass, midi("e2"), [(0, "r", None), (8, "r", None)])
+    for b in range(36):
         tl.fx(1, tl.bar(b) + 15, 0x2, 0x18)
     arp_chords(tl, 2, 0, form, arp, midi("e4"))
     # the tune
-    line(tl, 3, tl.bar(4), LEAD_A, lead, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, tl.bar(12), LEAD_A, pulse, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, tl.bar(20), LEAD_B, lead, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, tl.bar(28), LEAD_A, lead, vib=0x81, vib_delay=3, transpose=-12)
-    _anvils(tl, 3, 4, 36, anvil)
-    line(tl, 3, tl.bar(40), LEAD_B, pulse, vib=0x81, vib_delay=3, transpose=-12)
-    _anvils(tl, 3, 4, 48, anvil)
     _anvils(tl, 3, 4, 0, anvil)
+    tl.note(3, tl.bar(1) + 12, midi("e5"), anvil)
+    tl.note(3, tl.bar(3) + 4, midi("e5"), anvil)
+    line(tl, 3, tl.bar(4), LEAD_A, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(12), LEAD_B, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(20), LEAD_B, pulse, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(28), LEAD_A, pulse, vib=0x81, vib_delay=3, transpose=-12)
+    _anvils(tl, 3, 2, 36, anvil)
     tl.glob(0, 0xF, 132, prefer=(2, 3, 1, 0))
     return tl.to_module("shiny metal", kit_insts(k) + [bass, arp, lead, anvil, pulse])
 

@@ -31,16 +31,17 @@ SEVEN_FILL = "k.h.s.s.ssmmll"
 
 
 def whacky_mosaic(bank):
-    """5700: 7/8 at 150, a 4/4 interlude at 125, back to 7/8 faster at 160."""
+    """5700: 7/8 at 150 with no intro (A, B, A), a 4/4 interlude at 125, back
+    to 7/8 faster at 160 for B and a six-bar A that slows into the loop."""
     k = kit(bank, woodblock=40)
     bass = Inst(bank["pickbass"], 58)
     marimba = Inst(bank["marimba"], 54)
     arp = Inst(bank["pulse"], 28)
     clav = Inst(bank["clav"], 40)
     square = Inst(bank["square"], 36)
-    seven1 = SEVEN_A[:4] + SEVEN_A * 2 + SEVEN_B
+    seven1 = SEVEN_A + SEVEN_B + SEVEN_A
     four = FOUR
-    seven2 = SEVEN_A + SEVEN_B + SEVEN_A
+    seven2 = SEVEN_B + SEVEN_A[:4] + SEVEN_A[6:]
     rows = 14 * len(seven1) + 16 * len(four) + 14 * len(seven2)
     tl = Timeline(rows, rpb=14)
     r = 0
@@ -60,9 +61,9 @@ def whacky_mosaic(bank):
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven1, arp, midi("c4"), rows_per_chord=14)
-    line(tl, 3, r + 14 * 4, MARIMBA_A, marimba, vib=0, release=0)
-    line(tl, 3, r + 14 * 12, MARIMBA_A, square, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, r + 14 * 20, MARIMBA_B, marimba, vib=0, release=0)
+    line(tl, 3, r, MARIMBA_A, marimba, vib=0, release=0)
+    line(tl, 3, r + 14 * 8, MARIMBA_B, marimba, vib=0, release=0)
+    line(tl, 3, r + 14 * 16, MARIMBA_A, square, vib=0x81, vib_delay=3, transpose=-12)
     tl.glob(r, 0xF, 150, prefer=(2, 1, 3, 0))
     r += 14 * len(seven1)
     # section 2: 4/4 at 125 with clav
@@ -77,14 +78,15 @@ def whacky_mosaic(bank):
     r += 16 * len(four)
     # section 3: 7/8 again, faster
     for i in range(len(seven2)):
-        drums(tl, 0, r + 14 * i, seven_bar(i + 8), k)
+        last = i == len(seven2) - 1
+        drums(tl, 0, r + 14 * i, fill_from(SEVEN_BEAT, tails[1]) if last else seven_bar(i + 8), k)
     bassline(tl, 1, r, seven2, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven2, arp, midi("c4"), rows_per_chord=14)
-    line(tl, 3, r, MARIMBA_A, marimba, vib=0, release=0)
-    line(tl, 3, r + 14 * 8, MARIMBA_B, square, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, r + 14 * 16, MARIMBA_A, marimba, vib=0, release=0)
+    line(tl, 3, r, MARIMBA_B, square, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, r + 14 * 8, " ".join(MARIMBA_A.split("|")[:4]) + " | g5/2 b5/2 d6/4 g6/6 | f6/2 d6/2 b5/4 g5/6",
+         marimba, vib=0, release=0)
     tl.glob(r, 0xF, 160, prefer=(0, 1, 3, 2))
     # slow down into the loop: the last bar at 120
     tl.glob(rows - 7, 0xF, 120, prefer=(2, 1, 0, 3))

@@ -43,31 +43,35 @@ def _guitar_chugs(tl, ch, bar, chords, gtr, figure):
 
 
 def rock_roads(bank):
-    """5500: intro 4 bars, verse twice, chorus, bridge, chorus, outro; 140 BPM."""
+    """5500: 140 BPM verse and chorus: a two-bar intro, verse, chorus,
+    verse, chorus, the half-time bridge, a last chorus and a four-bar outro."""
     k = kit(bank)
     bass = Inst(bank["pickbass"], 58)
     gtr = Inst(bank["guitar"], 40)
     lead = Inst(bank["sawlead"], 46)
-    bars = 4 + 8 + 8 + 8 + 8 + 8 + 4
-    tl = Timeline(bars * 16)
-    chords = ["Am", "Am", "F", "G"] + ROCK_VERSE * 2 + ROCK_CHORUS + ROCK_BRIDGE + ROCK_CHORUS \
+    # bars: intro 0, verse 2, chorus 10, verse 18, chorus 26, bridge 34, chorus 42, outro 50
+    chords = ["Am", "E"] + ROCK_VERSE + ROCK_CHORUS + ROCK_VERSE + ROCK_CHORUS + ROCK_BRIDGE + ROCK_CHORUS \
         + ["Am", "F", "G", "E"]
+    bridge = range(34, 42)
+    tl = Timeline(len(chords) * 16)
     rng = al.rng_for("rocky roads")
     tails = fill_tails(8)
     for i, _ in enumerate(chords):
         pat = BEAT
-        if i % 8 == 7:
-            pat = BEAT_FILL if i == 7 else fill_from(BEAT, tails[(i // 8) % len(tails)])
-        elif i % 2 == 1:
+        if i == 1:
+            pat = BEAT_FILL
+        elif i % 8 == 1:
+            pat = fill_from(BEAT, tails[(i // 8) % len(tails)])
+        elif i % 2 == 0:
             pat = vary(BEAT_PUSH, rng)
         elif rng.random() < 0.6:
             pat = vary(BEAT, rng)
-        if i in (4, 12, 20, 28, 36, 44):
+        if i in (0, 2, 10, 18, 26, 42, 50):
             pat = BEAT_CRASH
-        if 28 <= i < 36:
+        if i in bridge:
             # the bridge is the road's own: half time, the snare on three
-            pat = "x.......s......." if i == 28 else "k.......s.....k." if i % 2 else "k...h...s...h..."
-            if i == 35:
+            pat = "x.......s......." if i == 34 else "k.......s.....k." if i % 2 else "k...h...s...h..."
+            if i == 41:
                 pat = "k.......s.s.ssss"
         drums(tl, 0, tl.bar(i), pat, k)
     # bass: driving eighths with a passing note into each chord change
@@ -76,17 +80,18 @@ def rock_roads(bank):
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
     # guitar: chugged power chords, muted hits between
     chug = "x.x.x-x.x.x.x-x."
-    _guitar_chugs(tl, 2, 0, chords[:4], gtr, "x.......x.....x.")
-    _guitar_chugs(tl, 2, 4, chords[4:28], gtr, chug)
-    _guitar_chugs(tl, 2, 28, chords[28:36], gtr, "x.......x.......")  # half time: chords ring
-    _guitar_chugs(tl, 2, 36, chords[36:], gtr, chug)
+    _guitar_chugs(tl, 2, 0, chords[:2], gtr, "x.......x.....x.")
+    _guitar_chugs(tl, 2, 2, chords[2:34], gtr, chug)
+    _guitar_chugs(tl, 2, 34, chords[34:42], gtr, "x.......x.......")  # half time: chords ring
+    _guitar_chugs(tl, 2, 42, chords[42:], gtr, chug)
     # lead
-    line(tl, 3, tl.bar(4), MELODY_A, lead, vib=0x41, transpose=-12)
-    line(tl, 3, tl.bar(12), MELODY_A2, lead, vib=0x41, transpose=-12)
-    line(tl, 3, tl.bar(20), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, tl.bar(28), MELODY_BRIDGE, lead, vib=0x41, transpose=-12)
-    line(tl, 3, tl.bar(36), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
-    line(tl, 3, tl.bar(44), "a5/16 r/16 e5/8 ^b5/8 r/16", lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(2), MELODY_A, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(10), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(18), MELODY_A2, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(26), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(34), MELODY_BRIDGE, lead, vib=0x41, transpose=-12)
+    line(tl, 3, tl.bar(42), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
+    line(tl, 3, tl.bar(50), "a5/16 r/16 e5/8 ^b5/8 r/16", lead, vib=0x41, transpose=-12)
     tl.glob(0, 0xF, 140, prefer=(1, 2, 3, 0))
     return tl.to_module("rocky roads", kit_insts(k) + [bass, gtr, lead])
 
@@ -106,49 +111,61 @@ SHUF_MELODY_B = (
 
 
 def boulder_shuffle(bank):
-    """5800: E shuffle in 12/8 feel (rows of three), 128 BPM, brass riffs."""
+    """5800: E shuffle in 12/8 feel (rows of three), 100 BPM, brass riffs.
+    No intro: twelve-bar choruses (the tune, then a four-bar turnaround for
+    the organ), the B strain, the stop time, and a last chorus."""
     k = kit(bank)
     bass = Inst(bank["fingerbass"], 60)
     gtr = Inst(bank["guitar"], 36)
     lead = Inst(bank["brass"], 48)
     organ = Inst(bank["organ"], 30)
     # a bar is four beats of three rows (triplet shuffle)
-    form = ["E7", "E7", "E7", "E7"] + SHUFFLE * 2 + SHUFFLE_B + SHUFFLE + SHUFFLE_B + SHUFFLE
+    turn = ["A7", "A7", "E7", "B7"]
+    # bars: chorus 0, chorus 12, B 24, stop time 32, chorus 36
+    form = SHUFFLE + turn + SHUFFLE + turn + SHUFFLE_B + ["E7", "E7", "A7", "B7"] + SHUFFLE + turn
+    stop = range(32, 36)
     tl = Timeline(len(form) * 12, rpb=12)
     beat = "k.hs.hk.hs.h"
     fill = "k.hs.hs.smml"
     rng = al.rng_for("boulder shuffle")
     tails = fill_tails(6)
+    ends = (11, 23, 31, 47)
     for i in range(len(form)):
-        if 28 <= i < 32:
+        if i in stop:
             # the quarry's own: stop time, everything on the one
-            pat = "x..........." if i == 28 else "k..........." if i < 31 else "k.....s.s.ss"
-        elif i % 8 == 7:
-            pat = fill if i == 7 else fill_from(beat, tails[(i // 8) % len(tails)])
-        elif i % 8 == 0 and i:
+            pat = "x..........." if i == 32 else "k..........." if i < 35 else "k.....s.s.ss"
+        elif i in ends:
+            pat = fill if i == 11 else fill_from(beat, tails[ends.index(i) % len(tails)])
+        elif i in (0, 12, 24, 36):
             pat = "x.hs.hk.hs.h"
+        elif i in (7, 19, 43):
+            pat = fill_from(beat, rng.choice(fill_tails(3)))
         else:
             pat = vary(beat, rng) if rng.random() < 0.7 else beat
         drums(tl, 0, tl.bar(i), pat, k)
     walk = [(0, "r", None), (2, "r", None), (3, "3", None), (5, "5", None),
             (6, "o", None), (8, "5", None), (9, "b7", None), (11, "n", None)]
-    bassline(tl, 1, 0, form[:28], bass, midi("e2"), walk, rows_per_chord=12)
-    bassline(tl, 1, tl.bar(28), form[28:32], bass, midi("e2"), [(0, "r", None), (3, "-", None)], rows_per_chord=12)
-    bassline(tl, 1, tl.bar(32), form[32:], bass, midi("e2"), walk, rows_per_chord=12)
+    bassline(tl, 1, 0, form[:32], bass, midi("e2"), walk, rows_per_chord=12)
+    bassline(tl, 1, tl.bar(32), form[32:36], bass, midi("e2"), [(0, "r", None), (3, "-", None)], rows_per_chord=12)
+    bassline(tl, 1, tl.bar(36), form[36:], bass, midi("e2"), walk, rows_per_chord=12)
     # guitar: shuffled chugs on the chord root (in stop time, on the one)
     for i, name in enumerate(form):
         n = root_in(name, midi("e2"))
         r = tl.bar(i)
-        for off in (0,) if 28 <= i < 32 else (0, 2, 3, 5, 6, 8, 9, 11):
+        for off in (0,) if i in stop else (0, 2, 3, 5, 6, 8, 9, 11):
             tl.note(2, r + off, n, gtr)
     t = -12
-    line(tl, 3, tl.bar(4), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    answer = "a5/2 c#6/1 e6/3 c#6/3 a5/3 | g5/6 e5/6 | e5/2 g5/1 b5/3 g#5/3 e5/3 | d#5/9 r/3"
+    line(tl, 3, 0, SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(8), answer, organ, vib=0, release=0xA04, transpose=t)
     line(tl, 3, tl.bar(12), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
-    line(tl, 3, tl.bar(20), SHUF_MELODY_B, lead, vib=0x41, vib_delay=3, transpose=t)
-    # the organ takes the tune over on the repeat
-    line(tl, 3, tl.bar(28), SHUF_MELODY, organ, vib=0, release=0xA04, transpose=t)
-    line(tl, 3, tl.bar(36), SHUF_MELODY_B, lead, vib=0x41, vib_delay=3, transpose=t)
-    line(tl, 3, tl.bar(44), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(20), answer, lead, vib=0x41, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(24), SHUF_MELODY_B, lead, vib=0x41, vib_delay=3, transpose=t)
+    # the organ takes the tune over in stop time and the last chorus
+    line(tl, 3, tl.bar(32), "e5/2 g5/1 a5/3 b5/3 g5/3 | d6/12 | a5/2 c#6/1 e6/3 d6/2 c#6/1 a5/3 | b5/6 r/6",
+         organ, vib=0, release=0xA04, transpose=t)
+    line(tl, 3, tl.bar(36), SHUF_MELODY, organ, vib=0, release=0xA04, transpose=t)
+    line(tl, 3, tl.bar(44), answer, lead, vib=0x41, vib_delay=3, transpose=t)
     tl.glob(0, 0xF, 100, prefer=(1, 2, 3, 0))
     return tl.to_module("boulder shuffle", kit_insts(k) + [bass, gtr, lead, organ])
 

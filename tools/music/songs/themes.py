@@ -23,36 +23,47 @@ TUNE_B = (
 
 
 def quib_theme(bank):
-    """6100: 120 BPM: intro, A, A', B, A with the brass, strings and arpeggios."""
+    """6100: 120 BPM: a one-bar count-in, a sixteen-bar A (A, A'), B, A, a
+    four-bar breakdown of strings and bass, B on the lead, and A to close."""
     k = kit(bank)
     bass = Inst(bank["pickbass"], 58)
     brass = Inst(bank["brass"], 48)
     strings = Inst(bank["strings"], 38)
     arp = Inst(bank["square"], 26)
     lead = Inst(bank["sawlead"], 44)
-    form = THEME_A[:4] + THEME_A * 2 + THEME_B + THEME_A + THEME_B + THEME_A
+    # bars: count-in 0, A 1, A' 9, B 17, A 25, breakdown 33, B 37, A 45
+    breakdown = ["Am", "F", "Dm", "G"]
+    form = ["G"] + THEME_A * 2 + THEME_B + THEME_A + breakdown + THEME_B + THEME_A
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, 4, k, ["k.......k.......", "k.......k...s.s."])
-    groove(tl, 0, 4, len(form) - 4, k, ["k.h.s.h.k.hks.h.", "k.h.s.h.k.k.s.ho"],
-           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", seed="quib theme")
-    bassline(tl, 1, 0, form, bass, midi("e2"),
+    drums(tl, 0, 0, "k...s...k.s.s.ss", k)
+    groove(tl, 0, 1, 32, k, ["k.h.s.h.k.hks.h.", "k.h.s.h.k.k.s.ho"],
+           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", every=16, seed="quib theme")
+    # the breakdown: no drums but a hat on the beats, the last bar a snare lead-in
+    for b in range(33, 37):
+        drums(tl, 0, tl.bar(b), "h...h...h...h..." if b < 36 else "h...h...s.s.ssss", k)
+    groove(tl, 0, 37, 16, k, ["k.h.s.h.k.hks.h.", "k.h.s.h.k.k.s.ho"],
+           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", seed="quib theme end")
+    bassline(tl, 1, 0, form[:33], bass, midi("e2"),
              [(0, "r", None), (4, "o", None), (6, "r", None), (8, "r", None), (10, "5", None),
               (12, "o", None), (14, "n", None)])
-    # harmony: arpeggio chords in A, strings in B
-    at = 0
-    for part, n in ((form[:12], 12), (form[12:20], 8), (form[20:28], 8), (form[28:36], 8), (form[36:], 8)):
-        if part is form[12:20] or part is form[28:36]:
-            broken(tl, 2, tl.bar(at), part, strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
-        else:
-            arp_chords(tl, 2, tl.bar(at), part, arp, midi("c4"))
-        at += n
+    bassline(tl, 1, tl.bar(33), breakdown, bass, midi("e2"), [(0, "r", None), (10, "5", None), (14, "n", None)])
+    bassline(tl, 1, tl.bar(37), form[37:], bass, midi("e2"),
+             [(0, "r", None), (4, "o", None), (6, "r", None), (8, "r", None), (10, "5", None),
+              (12, "o", None), (14, "n", None)])
+    # harmony: arpeggio chords in A, strings in B and the breakdown
+    arp_chords(tl, 2, 0, form[:17], arp, midi("c4"))
+    broken(tl, 2, tl.bar(17), form[17:25], strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
+    arp_chords(tl, 2, tl.bar(25), form[25:33], arp, midi("c4"))
+    broken(tl, 2, tl.bar(33), form[33:45], strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
+    arp_chords(tl, 2, tl.bar(45), form[45:], arp, midi("c4"))
     t = -12
-    line(tl, 3, tl.bar(4), TUNE_A, brass, vib=0x41, vib_delay=4, transpose=t)
-    line(tl, 3, tl.bar(12), TUNE_A2, brass, vib=0x41, vib_delay=4, transpose=t)
-    line(tl, 3, tl.bar(20), TUNE_B, lead, vib=0x81, vib_delay=3, transpose=t)
-    line(tl, 3, tl.bar(28), TUNE_A2, lead, vib=0x81, vib_delay=3, transpose=t)
-    line(tl, 3, tl.bar(36), TUNE_B, brass, vib=0x41, vib_delay=4, transpose=t)
-    line(tl, 3, tl.bar(44), TUNE_A, brass, vib=0x41, vib_delay=4, transpose=t)
+    line(tl, 3, tl.bar(1), TUNE_A, brass, vib=0x41, vib_delay=4, transpose=t)
+    line(tl, 3, tl.bar(9), TUNE_A2, brass, vib=0x41, vib_delay=4, transpose=t)
+    line(tl, 3, tl.bar(17), TUNE_B, lead, vib=0x81, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(25), TUNE_A2, lead, vib=0x81, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(33), "r/64", brass)
+    line(tl, 3, tl.bar(37), TUNE_B, lead, vib=0x81, vib_delay=3, transpose=t)
+    line(tl, 3, tl.bar(45), TUNE_A, brass, vib=0x41, vib_delay=4, transpose=t)
     tl.glob(0, 0xF, 120, prefer=(3, 2, 1, 0))
     return tl.to_module("quib theme", kit_insts(k) + [bass, brass, strings, arp, lead])
 
@@ -126,20 +137,29 @@ TOBB_TUNE = (
 
 
 def tobb_tune(bank):
-    """5900: a light bossa for Tobb, marimba and electric piano at 116 BPM."""
+    """5900: a light bossa for Tobb, marimba and electric piano at 116 BPM:
+    two bars of vamp, the tune twice, six bars of drums and bass alone, and
+    the tune once more."""
     k = kit(bank, woodblock=36, hatclosed=30)
     bass = Inst(bank["fingerbass"], 58)
     epiano = Inst(bank["epiano"], 40)
     marimba = Inst(bank["marimba"], 52)
-    form = TOBB_A * 4
+    # bars: vamp 0, tune 2, tune (epiano) 10, drums and bass 18, tune 24
+    form = ["Em7", "A7"] + TOBB_A * 2 + ["Dm7", "G7", "Dm7", "G7", "Em7", "A7"] + TOBB_A
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll", seed="tobb tune")
+    drums(tl, 0, 0, "k.hbk.hbk.hbk.hb|k.hbk.hbs.ssmmll", k)
+    groove(tl, 0, 2, 16, k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll", seed="tobb tune")
+    groove(tl, 0, 18, 6, k, ["k.hbk.hwk.hbkwhb", "k.hbkwhbk.hwk.hb"], "k.hbk.hbs.sSsmll", every=6,
+           seed="tobb solo")
+    groove(tl, 0, 24, 8, k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll", seed="tobb tune end")
     bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (6, "5", None), (8, "5", None), (14, "n", None)])
-    broken(tl, 2, 0, form, epiano, midi("e4"), midi("e5"), [None, None, 1, None, None, 2, 3, None],
+    broken(tl, 2, 0, form[:18], epiano, midi("e4"), midi("e5"), [None, None, 1, None, None, 2, 3, None],
            step=2)
-    line(tl, 3, tl.bar(8), TOBB_TUNE, marimba, vib=0, release=0)
-    line(tl, 3, tl.bar(16), TOBB_TUNE, epiano, vib=0, release=0, transpose=-12)
+    broken(tl, 2, tl.bar(24), form[24:], epiano, midi("e4"), midi("e5"), [None, None, 1, None, None, 2, 3, None],
+           step=2)
+    line(tl, 3, tl.bar(2), TOBB_TUNE, marimba, vib=0, release=0)
+    line(tl, 3, tl.bar(10), TOBB_TUNE, epiano, vib=0, release=0, transpose=-12)
     line(tl, 3, tl.bar(24), TOBB_TUNE, marimba, vib=0, release=0)
     tl.glob(0, 0xF, 116, prefer=(1, 2, 3, 0))
     return tl.to_module("tobb tune", kit_insts(k) + [bass, epiano, marimba])
