@@ -18,6 +18,7 @@ enum : int16_t {
   PLAY_RUN = 5,
   PLAY_OVERLAY = 6,       // a palm message or the level map shows
   PLAY_PAUSE = 7,
+  PLAY_GAME_OVER = 8,     // after the last life is lost
   PLAY_COMPLETE = 9,
   PLAY_DYING = 10,
   PLAY_RESUME_ROOM = 22,
@@ -174,3 +175,106 @@ void ItemAddPoints(int16_t points);
 void ItemTake();
 // The door and switch step after a 2-pixel walking step; movingLeft is its direction.
 void DoorTouch(bool movingLeft);
+
+// ---------------------------------------------------------------------------
+// The hero, the enemies and the shot.
+
+// Death kinds (deathKind).
+enum : int16_t {
+  DEATH_NONE = 0,
+  DEATH_HIT = 1,          // health used up by enemies, water or spikes
+  DEATH_FALL = 2,         // landing after too long a fall
+  DEATH_BURN = 3,         // flames or lava
+  DEATH_DROWN = 4,        // deep water
+};
+
+// Hero sizes, frames and limits (play-field pixels, frames of the hero image).
+enum : int16_t {
+  HERO_WIDTH = 10,
+  HERO_HEIGHT = 15,
+  HERO_FRAMES = 23,
+  HERO_FRAME_FALL = 0,         // walking cycle 0..6; 0 also while falling
+  HERO_FRAME_STAND = 1,
+  HERO_FRAME_WALK_LAST = 6,
+  HERO_FRAME_LADDER_FIRST = 7, // 7..10
+  HERO_FRAME_LADDER_LAST = 10,
+  HERO_FRAME_ROPE_FIRST = 11,  // 11..12; 11 also on a pole
+  HERO_FRAME_ROPE_LAST = 12,
+  HERO_FRAME_BURN_FIRST = 13,  // 13..17; 17 is what is left, also sinking
+  HERO_FRAME_REMAINS = 17,
+  HERO_FRAME_CRUSH_FIRST = 18, // 18..20
+  HERO_FRAME_CRUSH_LAST = 20,
+  HERO_FRAME_WOUNDED = 3,      // alternates with 13 while dying of wounds
+  HERO_FACING_RIGHT = 0,       // playerFacing
+  HERO_FACING_LEFT = 1,
+  CLIMB_NONE = 0,              // climbKind
+  CLIMB_LADDER = 1,
+  CLIMB_ROPE = 2,
+  JUMP_PHASES = 5,             // jumpPhase 1..5 while rising
+  FALL_DEADLY = 20,            // landing after more frames of falling than this kills
+  LIVES_AT_START = 5,
+  SPAWN_PROTECTION = 3,        // seconds without harm from enemies and 240/242/244
+  SPAWN_BLINK = 4,             // seconds of blinking
+  POPUP_DURATION = 100,        // hundredths the pick-up number rises
+};
+
+// Enemies and the shot (enemy kinds, directions and record layout: game/formats).
+enum : int16_t {
+  ENEMY_KIND_STANDING = 1,     // the kind that never moves
+  ENEMY_SIZE = 15,
+  ENEMY_FRAMES = 4,
+  ENEMY_KILL_POINTS = 15,
+  SHOT_SIZE = 5,
+  SHOT_STEP = 5,               // pixels per frame
+  SHOT_KINDS = 4,              // shot frames of weapons 50..53
+};
+
+// ImageTable slots of the moving sprites.
+enum : uint8_t {
+  IMG_SHOT = 44,               // 1290, shots of weapons 50..53, 5 x 5
+  IMG_HERO = 59,               // 1500, 23 frames of 10 x 15
+  IMG_ENEMY_BEFORE_FIRST = 62, // kind k is slot 62 + k (1515 + 5 k), 4 frames of 15 x 15
+};
+
+// One enemy kind: how it moves and what its touch costs.
+struct EnemyKind {
+  int16_t chaseSpeed;  // pixels per step when chasing; 0: never turns towards the hero
+  int16_t damage;      // health per frame of contact
+};
+const EnemyKind* EnemyKindGet(int16_t kind);  // kinds 1..ENEMY_KINDS; null for any other
+
+// True for a record of a kind 1..15 walking left or right; defeated enemies,
+// empty slots and records of any other kind or direction take no part in play.
+bool EnemyActive(const EnemyRecord& enemy);
+int16_t EnemyFrame();  // animation frame of every enemy this frame: animTick / 2
+
+// Draws enemy frame 0..3 of a kind at (x, y) in the frame: direction 1 as
+// drawn, 2 mirrored; hit draws the white silhouette. Nothing for a kind,
+// direction or frame out of range.
+void EnemyDraw(int16_t kind, int16_t direction, int16_t frame, int16_t x, int16_t y, bool hit);
+// The room's five enemies (records of 5 bytes): with move, erased, moved
+// and drawn; without, only drawn again. Kind 1 is erased by the first call
+// and drawn by the second.
+void EnemyUpdate(EnemyRecord* enemies, bool move);
+void EnemyContact();   // the hero touching enemies (knife kill, damage)
+void ShotUpdate();     // the flying shot and firing
+
+void PlayerUpdate();   // one frame of play in PLAY_RUN
+// Its steps (player_*.cpp), in the order they run.
+void PlayerHoldInField();            // position, phases and facing from outside held to their ranges
+void PlayerErase();                  // the hero and his pick-up number, from savedFrame
+bool PlayerGravity();                // falling, landing, poles; false when a pole caught him
+void PlayerBelts();                  // carried by conveyor belts
+void PlayerHazards();                // flames, water, spikes, lava, deep water under his feet
+bool PlayerRoomEdges();              // true when he left the room (or the level) this frame
+uint32_t PlayerButtons();            // the frame's buttons as the movement reads them
+void PlayerJump(uint32_t buttons);   // jump start and rise
+bool PlayerClimb(uint32_t buttons);  // ladders and ropes; false when walking is skipped
+void PlayerWalk(uint32_t buttons);   // walking, footsteps, doors and switches
+void PlayerDraw();     // the hero and the pick-up popup; PLAY_DYING once deathKind is set
+// Hero frame 0..22 at (x, y), mirrored when facing left; nothing for another frame.
+void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y);
+void PlayerDying();    // one frame of the death animation; PlayerRespawn at its end
+void PlayerRespawn();  // back to the checkpoint with a life less, or PLAY_GAME_OVER
+
+bool PlayProtected();  // true for the first seconds after a (re)spawn

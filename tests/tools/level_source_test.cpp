@@ -188,6 +188,8 @@ TEST(LevelSource, WrongSourcesNameFileLineAndColumn) {
       {[&] { return Replace(f, "background 2", "background 0"); }, "36:14", "background 0 is out of range 1..9"},
       {[&] { return Replace(f, "  background 9\n", ""); }, "48:1", "room 1,0 has no \"background N\""},
       {[&] { return Replace(f, "exit up", "exit down"); }, "50:3", "room 1,0: the exit does not lead off the level's edge"},
+      {[&] { return Replace(f, "  dark\n", "  exit right\n"); }, "37:3", "room 0,0: the exit does not lead off"},
+      {[&] { return Replace(f, " 3 |A.....", " 3 |A..\xc3\xa9.."); }, "10:8", "outside printable ASCII"},
       {[&] { return Replace(f, "exit up", "exit north"); }, "50:8", "\"north\": expected up, down, left or right"},
       {[&] { return Replace(f, "key 2", "key 5"); }, "40:15", "key 5 is out of range 1..4"},
       {[&] { return Replace(f, "key 2", "spoon 2"); }, "40:11", "\"spoon\" is not an item"},
@@ -237,6 +239,13 @@ TEST(LevelSource, ResourcesOfTheWrongSizeOrMeaningAreRefused) {
   records[ROOM_RECORD_SIZE * 2 + ROOM_DOORS] = 9;
   EXPECT_FALSE(LevelDecompile(1, records, maps, &model, &error));
   EXPECT_EQ(error, "room 2,0: door 0: type 9, expected 1..7");
+  // an inert item (type 0, present 1) may lie anywhere
+  records[ROOM_RECORD_SIZE * 2 + ROOM_DOORS] = 0;
+  records[ROOM_RECORD_SIZE * 2 + ROOM_ITEMS + ITEM_PRESENT] = 1;
+  EXPECT_TRUE(LevelDecompile(1, records, maps, &model, &error)) << error;
+  std::string text;
+  ASSERT_TRUE(LevelWrite(model, &text, &error)) << error;
+  EXPECT_NE(text.find("  item 0: nothing at 0,0\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ bool CheckItem(int room, int slot, const ItemRecord& item, LevelProblem* problem
   if (item.present > 1) {
     return Fault(problem, room, LEVEL_FIELD_ITEM, slot, "present byte " + Num(item.present) + ", expected 0 or 1");
   }
-  const std::string cell = CellProblem(item.x, item.y);
+  // type 0 is inert wherever it lies
+  const std::string cell = item.type == ITEM_NONE ? "" : CellProblem(item.x, item.y);
   if (!cell.empty()) return Fault(problem, room, LEVEL_FIELD_ITEM, slot, cell);
   if (item.type == ITEM_PALM && item.message > PALM_MESSAGE_LAST) {
     return Fault(problem, room, LEVEL_FIELD_ITEM, slot, "palm message " + Num(item.message) + ", expected 0..61");
@@ -85,11 +86,11 @@ bool CheckEnemy(int room, int slot, const EnemyRecord& enemy, LevelProblem* prob
   return true;
 }
 
-// An exit must lead off the grid in its direction.
+// An exit that completes the level must lead off the grid in its direction
+// (up only closes the room's top edge).
 bool ExitOnEdge(const LevelModel& model, int room, uint8_t exit) {
   const int column = room % model.width, row = room / model.width;
   switch (exit) {
-    case EXIT_UP: return row == 0;
     case EXIT_DOWN: return row == model.height - 1;
     case EXIT_LEFT: return column == 0;
     case EXIT_RIGHT: return column == model.width - 1;

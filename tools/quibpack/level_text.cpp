@@ -14,7 +14,8 @@
 //                             right, or all of a row without a block) are absent
 //   room 0,0                  the record of room (column 0, row 0):
 //     background 3            1..9 (required)
-//     exit down               up, down, left or right; no line: no exit
+//     exit down               down, left or right off the level's edge, or up
+//                             (closes the top edge); no line: no exit
 //     dark                    the room is dark
 //     secret                  secret room; "secret found", or "secret N" for any value
 //     visited                 visited byte 1
@@ -178,6 +179,11 @@ bool MapRow(Parser* p, int line, const std::string& text, int gridRow, int row, 
   }
   for (int c = 0; c < rooms; c++) {
     const size_t start = i + 1;
+    for (size_t x = start; x < text.size() && x < start + ROOM_COLUMNS && text[x] != '|'; x++) {
+      if (text[x] != ' ' && !IsCellChar(text[x])) {
+        return Fail(p, line, int(x) + 1, "a character outside printable ASCII in a map (tabs are not allowed either)");
+      }
+    }
     if (text.size() < start + ROOM_COLUMNS + 1 || text[start + ROOM_COLUMNS] != '|') {
       const size_t bar = text.find('|', start);
       const int at = int(bar == std::string::npos ? text.size() : bar) + 1;
@@ -185,13 +191,7 @@ bool MapRow(Parser* p, int line, const std::string& text, int gridRow, int row, 
     }
     RoomSource& room = p->rooms[size_t(gridRow * p->model->width + c)];
     room.rows[row] = Place{line, int(start) + 1};
-    for (int x = 0; x < ROOM_COLUMNS; x++) {
-      const char ch = text[start + size_t(x)];
-      if (ch != ' ' && !IsCellChar(ch)) {
-        return Fail(p, line, int(start) + x + 1, "a control character in a map (tabs are not allowed)");
-      }
-      room.cells[row][x] = ch;
-    }
+    for (int x = 0; x < ROOM_COLUMNS; x++) room.cells[row][x] = text[start + size_t(x)];
     i = start + ROOM_COLUMNS;
   }
   if (text.find_first_not_of(' ', i + 1) != std::string::npos) {

@@ -183,3 +183,31 @@ char LevelFixedChar(int code);
 // The hero's standing frame from a pack as a size x size RGBA PNG (size a
 // multiple of 16); false with a message when the pack lacks what it needs.
 bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);
+
+// Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
+bool PngWriteIndexed(const std::string& path, const IndexedImage& image);
+
+// ---------------------------------------------------------------------------
+// Level pictures. The painter draws one room as the game does; LevelRender
+// lays the rooms out in the level's grid with a 1-pixel grid line between
+// them and marks the exits (a green bar and arrow on the edge), dark rooms
+// (dimmed, blue corner square), secret rooms (magenta dashed frame and
+// corner square) and absent rooms (hatched).
+
+struct LevelPainter {
+  void* context = nullptr;
+  // Draws room k into field, FRAME_SIZE x FRAME_SIZE palette indices cleared
+  // to 0: background, tiles, items, doors and enemies, as the game shows the
+  // room lit. False when it cannot.
+  bool (*drawRoom)(void* context, const LevelModel& model, int room, uint8_t* field) = nullptr;
+};
+
+enum : int {
+  LEVEL_PICTURE_ROOM_WIDTH = FRAME_SIZE,   // pixels per room, play-field rows ROOM_TOP.. only
+  LEVEL_PICTURE_ROOM_HEIGHT = ROOM_HEIGHT,
+  LEVEL_PICTURE_GRID = 1,                  // grid line width
+};
+
+// The level as one picture with the game palette (768 bytes) as its palette.
+bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
+                 IndexedImage* picture, std::string* error);
