@@ -2,9 +2,11 @@
 #include "game/play/play.h"
 
 namespace {
+enum : int { CONTACT_REACH = 1 };  // cells between his left cell and the enemy's that still touch
+
 bool Touches(const GameRecord* rec, const EnemyRecord& enemy, int16_t ex) {
   int dx = rec->playerX / CELL_SIZE - ex / CELL_SIZE;
-  return dx >= -1 && dx <= 1 && rec->playerY / CELL_SIZE == enemy.y;
+  return dx >= -CONTACT_REACH && dx <= CONTACT_REACH && rec->playerY / CELL_SIZE == enemy.y;
 }
 
 void KnifeKill(GameRecord* rec, EnemyRecord* enemy, int16_t ex) {

@@ -6,6 +6,7 @@ enum : int16_t {
   ENEMY_ERASE_LEFT = 6,    // the erased strip starts this far left of the enemy
   ENEMY_ERASE_WIDTH = 31,  // and covers a step either way
   SIGHT_ROWS = 3,          // the hero's three rows
+  STEP_AHEAD = 2,          // walking right it enters the column after its own three
 };
 
 int16_t Div5(int v) { return static_cast<int16_t>(v / CELL_SIZE); }
@@ -61,7 +62,7 @@ void Step(EnemyRecord* enemy, int16_t* ex, int16_t speed, bool patrol) {
   GameRecord* rec = GameRec();
   const uint8_t* map = GameLink()->roomMap;
   if (enemy->direction == ENEMY_RIGHT) {
-    RoomStepBlocked(map, ENEMY_RIGHT, static_cast<int16_t>(Div5(*ex) + 2), enemy->y);
+    RoomStepBlocked(map, ENEMY_RIGHT, static_cast<int16_t>(Div5(*ex) + STEP_AHEAD), enemy->y);
     if (rec->enemyBlocked == 0) *ex = static_cast<int16_t>(*ex + speed);
     else if (patrol) enemy->direction = ENEMY_LEFT;
   }

@@ -218,6 +218,19 @@ enum : int16_t {
   POPUP_DURATION = 100,        // hundredths the pick-up number rises
 };
 
+// The hero's box cells (RoomBoxCell): columns of his two halves and the one
+// ahead of him, rows of his head, middle and feet, the ground and below.
+enum : int16_t {
+  BOX_LEFT = 0,
+  BOX_RIGHT = 1,
+  BOX_AHEAD = 2,
+  BOX_HEAD = 0,
+  BOX_MIDDLE = 1,
+  BOX_FEET = 2,
+  BOX_GROUND = 3,
+  BOX_BELOW = 4,
+};
+
 // Enemies and the shot (enemy kinds, directions and record layout: game/formats).
 enum : int16_t {
   ENEMY_KIND_STANDING = 1,     // the kind that never moves

@@ -14,7 +14,7 @@ enum Climbed : uint8_t { CLIMB_GO_ON, CLIMB_SKIP_WALK, CLIMB_SKIP_ALL };
 bool Box(int16_t i, int16_t j, uint8_t code) { return RoomBoxCell(i, j) == code; }
 
 bool HeadFree() {
-  uint8_t head = RoomBoxCell(0, 0);
+  uint8_t head = RoomBoxCell(BOX_LEFT, BOX_HEAD);
   return head == TILE_EMPTY || head > HEAD_FREE_ABOVE;
 }
 
@@ -56,13 +56,13 @@ bool SideStep(GameRecord* rec, int16_t kind) {
 
 Climbed Up(GameRecord* rec) {
   int16_t x = Snapped(rec->playerX);
-  if (Box(0, 2, TILE_LADDER_LEFT) && HeadFree()) {
+  if (Box(BOX_LEFT, BOX_FEET, TILE_LADDER_LEFT) && HeadFree()) {
     ClimbStep(rec, CLIMB_LADDER, x, -1);
-  } else if (Box(1, 3, TILE_LADDER_LEFT) || Box(1, 2, TILE_LADDER_LEFT)) {
+  } else if (Box(BOX_RIGHT, BOX_GROUND, TILE_LADDER_LEFT) || Box(BOX_RIGHT, BOX_FEET, TILE_LADDER_LEFT)) {
     if (SideStep(rec, CLIMB_LADDER)) return CLIMB_SKIP_ALL;
-  } else if ((Box(0, 3, TILE_ROPE) || Box(0, 2, TILE_ROPE)) && HeadFree()) {
+  } else if ((Box(BOX_LEFT, BOX_GROUND, TILE_ROPE) || Box(BOX_LEFT, BOX_FEET, TILE_ROPE)) && HeadFree()) {
     ClimbStep(rec, CLIMB_ROPE, x, -1);
-  } else if (Box(1, 3, TILE_ROPE) || Box(1, 2, TILE_ROPE) || Box(2, 3, TILE_ROPE) || Box(2, 2, TILE_ROPE)) {
+  } else if (Box(BOX_RIGHT, BOX_GROUND, TILE_ROPE) || Box(BOX_RIGHT, BOX_FEET, TILE_ROPE) || Box(BOX_AHEAD, BOX_GROUND, TILE_ROPE) || Box(BOX_AHEAD, BOX_FEET, TILE_ROPE)) {
     SideStep(rec, CLIMB_ROPE);
   } else {
     LetGo(rec);
@@ -73,20 +73,20 @@ Climbed Up(GameRecord* rec) {
 Climbed Down(GameRecord* rec) {
   int16_t x = Snapped(rec->playerX);
   int16_t right = Snapped(static_cast<int16_t>(rec->playerX + SIDE_STEP));
-  if (Box(0, 4, TILE_LADDER_LEFT) || Box(0, 3, TILE_LADDER_LEFT)) {
+  if (Box(BOX_LEFT, BOX_BELOW, TILE_LADDER_LEFT) || Box(BOX_LEFT, BOX_GROUND, TILE_LADDER_LEFT)) {
     ClimbStep(rec, CLIMB_LADDER, x, 1);
     return CLIMB_SKIP_WALK;
   }
-  if (Box(1, 4, TILE_LADDER_LEFT) || Box(1, 3, TILE_LADDER_LEFT)) {
+  if (Box(BOX_RIGHT, BOX_BELOW, TILE_LADDER_LEFT) || Box(BOX_RIGHT, BOX_GROUND, TILE_LADDER_LEFT)) {
     ClimbStep(rec, CLIMB_LADDER, right, 1);
     return CLIMB_SKIP_WALK;
   }
   // a rope in the row below him needs the rope to reach his own standing row
-  if (Box(0, 4, TILE_ROPE) || Box(0, 3, TILE_ROPE)) {
-    if (!Box(0, 3, TILE_ROPE)) return CLIMB_SKIP_WALK;
+  if (Box(BOX_LEFT, BOX_BELOW, TILE_ROPE) || Box(BOX_LEFT, BOX_GROUND, TILE_ROPE)) {
+    if (!Box(BOX_LEFT, BOX_GROUND, TILE_ROPE)) return CLIMB_SKIP_WALK;
     ClimbStep(rec, CLIMB_ROPE, x, 1);
-  } else if (Box(1, 4, TILE_ROPE) || Box(1, 3, TILE_ROPE) || Box(2, 4, TILE_ROPE) || Box(2, 3, TILE_ROPE)) {
-    if (!Box(1, 3, TILE_ROPE) && !Box(2, 3, TILE_ROPE)) return CLIMB_SKIP_WALK;
+  } else if (Box(BOX_RIGHT, BOX_BELOW, TILE_ROPE) || Box(BOX_RIGHT, BOX_GROUND, TILE_ROPE) || Box(BOX_AHEAD, BOX_BELOW, TILE_ROPE) || Box(BOX_AHEAD, BOX_GROUND, TILE_ROPE)) {
+    if (!Box(BOX_RIGHT, BOX_GROUND, TILE_ROPE) && !Box(BOX_AHEAD, BOX_GROUND, TILE_ROPE)) return CLIMB_SKIP_WALK;
     ClimbStep(rec, CLIMB_ROPE, right, 1);
   } else {
     LetGo(rec);

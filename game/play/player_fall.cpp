@@ -66,14 +66,14 @@ void Kill(uint8_t left, uint8_t right) {
 bool PlayerGravity() {
   GameRecord* rec = GameRec();
   if (rec->jumpPhase != 0 || rec->climbKind != 0) return true;
-  if (!FallsThrough(RoomBoxCell(1, 3))) {
+  if (!FallsThrough(RoomBoxCell(BOX_RIGHT, BOX_GROUND))) {
     Land(rec);
     return true;
   }
   rec->fallCount = static_cast<int16_t>(rec->fallCount + 1);
   rec->playerY = static_cast<int16_t>(rec->playerY + FALL_STEP);
   rec->playerFrame = HERO_FRAME_FALL;
-  uint8_t below = RoomBoxCell(1, 3);
+  uint8_t below = RoomBoxCell(BOX_RIGHT, BOX_GROUND);
   if (below == TILE_POLE) {
     rec->fallCount = 0;
     rec->onPole = 1;
@@ -91,16 +91,16 @@ bool PlayerGravity() {
 
 void PlayerBelts() {
   GameRecord* rec = GameRec();
-  if (Either(RoomBoxCell(0, 3), RoomBoxCell(1, 3), TILE_BELT_RIGHT)) {
+  if (Either(RoomBoxCell(BOX_LEFT, BOX_GROUND), RoomBoxCell(BOX_RIGHT, BOX_GROUND), TILE_BELT_RIGHT)) {
     rec->playerX = static_cast<int16_t>(rec->playerX + 1);
-    uint8_t ahead = RoomBoxCell(2, 2);
+    uint8_t ahead = RoomBoxCell(BOX_AHEAD, BOX_FEET);
     if (ahead >= TILE_TERRAIN_FIRST && ahead <= BELT_WALL_LAST) rec->playerX = static_cast<int16_t>(rec->playerX - 1);
   }
-  if (Either(RoomBoxCell(0, 3), RoomBoxCell(1, 3), TILE_BELT_LEFT)) rec->playerX = static_cast<int16_t>(rec->playerX - 1);
+  if (Either(RoomBoxCell(BOX_LEFT, BOX_GROUND), RoomBoxCell(BOX_RIGHT, BOX_GROUND), TILE_BELT_LEFT)) rec->playerX = static_cast<int16_t>(rec->playerX - 1);
 }
 
 void PlayerHazards() {
-  uint8_t left = RoomBoxCell(0, 2), right = RoomBoxCell(1, 2);
+  uint8_t left = RoomBoxCell(BOX_LEFT, BOX_FEET), right = RoomBoxCell(BOX_RIGHT, BOX_FEET);
   if (!PlayProtected()) Hurt(left, right);
   Kill(left, right);
 }

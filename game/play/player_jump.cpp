@@ -5,13 +5,12 @@
 
 namespace {
 constexpr int16_t kRise[JUMP_PHASES + 1] = {0, 5, 4, 3, 2, 1};  // pixels up per jump phase: 15 in all
-enum : int16_t { HERO_ROWS = 3 };
 
 bool Held(uint32_t buttons, uint32_t mask) { return (buttons & mask) == mask; }
 
 // J: the cells of his feet row; J': J and the cell to the right of it.
-bool FeetHold(uint8_t code) { return RoomBoxCell(0, 2) == code || RoomBoxCell(1, 2) == code; }
-bool FeetOrAheadHold(uint8_t code) { return FeetHold(code) || RoomBoxCell(2, 2) == code; }
+bool FeetHold(uint8_t code) { return RoomBoxCell(BOX_LEFT, BOX_FEET) == code || RoomBoxCell(BOX_RIGHT, BOX_FEET) == code; }
+bool FeetOrAheadHold(uint8_t code) { return FeetHold(code) || RoomBoxCell(BOX_AHEAD, BOX_FEET) == code; }
 
 uint32_t OneDirection(uint32_t buttons) {
   constexpr uint32_t kOrder[] = {BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT};
@@ -39,10 +38,10 @@ bool JumpFloor(uint8_t code) {
 // The six cells of his rows in the two test columns (shifted right facing
 // left) are all empty, or one of them lets him through.
 bool RoomToRise(const GameRecord* rec) {
-  int16_t first = rec->playerFacing == HERO_FACING_LEFT ? 1 : 0;
+  int16_t first = rec->playerFacing == HERO_FACING_LEFT ? int16_t(BOX_RIGHT) : int16_t(BOX_LEFT);
   bool allEmpty = true, through = false;
-  for (int16_t i = first; i < first + 2; i++) {
-    for (int16_t j = 0; j < HERO_ROWS; j++) {
+  for (int16_t i = first; i <= first + BOX_RIGHT; i++) {
+    for (int16_t j = BOX_HEAD; j <= BOX_FEET; j++) {
       uint8_t cell = RoomBoxCell(i, j);
       if (cell != TILE_EMPTY) allEmpty = false;
       if (cell > TILE_WALL_LAST) through = true;
@@ -79,7 +78,7 @@ void PlayerJump(uint32_t buttons) {
     return;
   }
   if (rec->jumpPhase == 0 && rec->fallCount == 0 && rec->onPole == 0 && rec->climbKind == CLIMB_NONE &&
-      (buttons & BTN_JUMP) != 0 && (JumpFloor(RoomBoxCell(0, 3)) || JumpFloor(RoomBoxCell(1, 3)))) {
+      (buttons & BTN_JUMP) != 0 && (JumpFloor(RoomBoxCell(BOX_LEFT, BOX_GROUND)) || JumpFloor(RoomBoxCell(BOX_RIGHT, BOX_GROUND)))) {
     rec->jumpPhase = 1;
   }
   Rise(rec);

@@ -24,10 +24,10 @@ void PlayerWalk(uint32_t buttons) {
   if ((buttons & BTN_LEFT) != 0) {
     rec->climbKind = CLIMB_NONE;
     rec->playerFacing = HERO_FACING_LEFT;
-    if (Walkable(RoomBoxCell(0, 2))) Step(rec, -WALK_STEP);
+    if (Walkable(RoomBoxCell(BOX_LEFT, BOX_FEET))) Step(rec, -WALK_STEP);
   } else if ((buttons & BTN_RIGHT) != 0) {
     rec->playerFacing = HERO_FACING_RIGHT;
     rec->climbKind = CLIMB_NONE;
-    if (Walkable(RoomBoxCell(2, 2))) Step(rec, WALK_STEP);
+    if (Walkable(RoomBoxCell(BOX_AHEAD, BOX_FEET))) Step(rec, WALK_STEP);
   }
 }

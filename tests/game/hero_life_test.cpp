@@ -155,3 +155,16 @@ TEST_F(HeroRig, AFirearmWithNoShotsLeftFiresOnceAndIsDroppedWithoutNegativeAmmun
   EXPECT_EQ(rec->ammo, 0);
   EXPECT_EQ(rec->weapon, 0);
 }
+
+TEST_F(HeroRig, ThePickUpNumberShowsForOneSecondAndIsThenCleared) {
+  Enter(50, Stand(25));
+  rec->popupPoints = 30;
+  rec->popupStart = SysGetTime();
+  int frames = 0;
+  while (rec->popupStart != 0 && frames < 100) {
+    Frame();
+    frames++;
+  }
+  EXPECT_EQ(frames, 26);  // 104 hundredths: the first frame past one second
+  EXPECT_EQ(rec->popupPoints, 0);
+}

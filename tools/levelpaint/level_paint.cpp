@@ -8,6 +8,8 @@
 
 namespace {
 
+enum : uint16_t { PAINT_BLOCKS = IMG_SLOTS + 8 };  // tracked blocks: the images and the record
+
 struct PaintState {
   bool started = false;
   GameRecord* record = nullptr;
@@ -84,6 +86,7 @@ bool LevelPaintStart(const std::vector<PackEntry>& resources, std::string* error
     *error = "the engine's memory table cannot be made";
     return false;
   }
+  SysSetAllocCapacity(PAINT_BLOCKS);
   gPaint.record = static_cast<GameRecord*>(SysAlloc(GAME_RECORD_SIZE, 0));
   if (gPaint.record == nullptr) {
     SysMemoryShutdown();

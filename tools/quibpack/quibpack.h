@@ -114,8 +114,8 @@ std::string AssetSourcePattern(ResourceId id);
 
 // ---------------------------------------------------------------------------
 // Levels. LevelModel is a level's rooms as the game stores them, apart from
-// any text syntax; the level source (syntax and legend in level_text.cpp and
-// assets/README.md) is one way to write it.
+// any text syntax; the level source (syntax in level_text.cpp, legend in
+// level_legend.cpp, both in assets/README.md) is one way to write it.
 
 struct LevelRoom {
   bool present = false;                 // false: no room here (record and map all 0)
