@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/headless.h"
+#include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 #include "tests/game/game_fixture.h"
 
