@@ -10,6 +10,7 @@
 //                                     the level source of a level's resources
 //   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
 //                                     the whole level as one picture
+//   quibpack check-level SOURCE...    the design checks of level sources
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "game/formats/formats.h"
+#include "game/play/play.h"
+#include "tools/leveldesign/leveldesign.h"
 #include "tools/levelpaint/levelpaint.h"
 #include "tools/quibpack/quibpack.h"
 
@@ -35,7 +38,8 @@ int Usage() {
                "       quibpack level-source LEVEL OUT.level PACK\n"
                "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
                "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
-               "         above the source's own), an assets folder or a pack\n");
+               "         above the source's own), an assets folder or a pack\n"
+               "       quibpack check-level SOURCE...\n");
   return 2;
 }
 
@@ -255,6 +259,37 @@ int RenderLevelCommand(int argc, char** argv) {
   return 0;
 }
 
+// Every design problem of each source, and its counts; 1 when any failed.
+int CheckLevelCommand(int argc, char** argv) {
+  int failed = 0;
+  for (int a = 2; a < argc; a++) {
+    std::vector<uint8_t> bytes;
+    if (!FileRead(argv[a], &bytes)) {
+      failed = Complain(std::string(argv[a]) + ": cannot be read");
+      continue;
+    }
+    LevelModel model;
+    std::string error;
+    if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[a], &model, &error)) {
+      failed = Complain(error);
+      continue;
+    }
+    const LevelInfo* info = LevelGet(model.level);
+    const LevelStart start{info->startColumn, info->startRow, info->startX, info->startY};
+    LevelTally t;
+    const std::vector<std::string> problems = LevelDesignCheck(model, start, &t);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", argv[a], p.c_str());
+    if (!problems.empty()) failed = 1;
+    std::string kinds, types;
+    for (auto [k, n] : t.enemies) kinds += " " + std::to_string(k) + ":" + std::to_string(n);
+    std::printf("%s: level %d, %d rooms, %d dark, %d secret, %d treasures, %d keys, %d doors, %d gates, "
+                "%d switches, %zu palms, enemies by kind%s\n",
+                argv[a], model.level, t.rooms, t.dark, t.secret, t.treasures, t.keys, t.doors, t.gates, t.switches,
+                t.messages.size(), kinds.c_str());
+  }
+  return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +305,7 @@ int main(int argc, char** argv) {
   if (command == "embed" && argc == 4) return Embed(argv[2], argv[3]);
   if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
   if (command == "level-source" && (argc == 5 || argc == 6)) return LevelSourceCommand(argc, argv);
+  if (command == "check-level" && argc >= 3) return CheckLevelCommand(argc, argv);
   if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
     return RenderLevelCommand(argc, argv);
   }
