@@ -330,7 +330,7 @@ def features(world, room, kind, depth, spec):
                 room.items.append(("treasure", cx + width // 2 - 1, G - 3))
     if kind in ("bumps", "cave", "steps"):
         for _ in range(rng.randint(1, 3)):
-            R.bump(room, rng.randint(3, 6), rng.randint(1, 2))
+            R.bump(room, rng.randint(3, 6), rng.randint(1, 2), rng.choice(world.get("bump_chars", "w")))
     if kind == "steps":
         # a staircase up to a high platform with a treasure cache
         c0 = R.pick_span(room, 12, 4, R.COLS - 5)
@@ -371,6 +371,8 @@ def features(world, room, kind, depth, spec):
                 room.fill(col, 1, col, max(1, G - 7 - (col * 3 % 4)), 'W')
     for f in spec.get("extra", ()):
         f(room)
+    if kind != "tower":
+        R.ceiling(room, spec.get("ceiling", rng.choice(world["ceilings"])), rng.randint(7, 10))
     # scenery
     R.decorate(room, world["scenery_floor"], rng.randint(2, 6))
     if world.get("scenery_wall"):

@@ -362,3 +362,50 @@ def skin(room):
                 line.append(ch)
         out.append("".join(line))
     return out
+
+
+def ceiling(room, style, clearance=7):
+    """The room's ceiling: a mass hanging from the top wall whose lower edge
+    follows the world's style, always at least clearance rows above whatever
+    the hero stands on below it, and never over a shaft."""
+    rng = room.rng
+    shafts = set()
+    for col in range(COLS):
+        if any(room.g[row][col] in "[]:|" for row in range(0, 3)):
+            shafts.update({col - 1, col, col + 1})
+    base = rng.randint(2, 6)
+    h = []
+    walk = base
+    for col in range(COLS):
+        if style == "wavy":
+            if col % 4 == 0:
+                walk = max(1, min(base + 3, walk + rng.choice([-2, -1, 0, 1, 2])))
+            v = walk
+        elif style == "arches":
+            period = 8
+            x = col % period
+            v = base + (0 if x in (0, 1) else 1 if x in (2, 7) else 2 if x in (3, 6) else 3) - 3 + 2
+        elif style == "beams":
+            v = base + (2 if (col // 4) % 3 == 0 else 0)
+        elif style == "blocks":
+            v = base + ((col // 3) * 5 + room.c + room.r) % 4
+        elif style == "canopy":
+            v = base + [0, 1, 2, 2, 1, 0, 0, -1][(col + room.c * 3) % 8]
+        else:
+            v = base
+        h.append(v)
+    limits = []
+    for col in range(COLS):
+        top = min(room.surface(c2, 1) for c2 in range(max(0, col - 2), min(COLS, col + 3)))
+        limit = top - clearance
+        for side in ("left", "right"):
+            f = room.passages.get(side)
+            if f is not None:
+                limit = min(limit, f - 6)
+        limits.append(limit)
+    for col in range(1, COLS - 1):
+        if col in shafts:
+            continue
+        for row in range(1, min(h[col], limits[col]) + 1):
+            if room.g[row][col] == '.':
+                room.g[row][col] = 'W'

@@ -10,7 +10,7 @@ backgrounds 1..9; treasures are item types 17..26; health 1..4 is type 33..36
 # hub (3,2) to the key in (2,2) and the switch of the treasure gate; the dark
 # secret room (2,3) lies behind a rock wall of (3,3) where the torch lies.
 L1 = dict(
-    level=1, name="ROCKY ROADS", file="rocky-roads", secret_cover="3", seed=11, size=(5, 5),
+    level=1, name="ROCKY ROADS", file="rocky-roads", ceilings=["wavy", "wavy", "flat"], secret_cover="3", seed=11, size=(5, 5),
     start_room=(2, 0), start_pos=(75, 45),
     grid=[
         "a-b-S-c-d",
@@ -74,7 +74,7 @@ L1 = dict(
 # down the west side, a gate (3,5)-(1,5) opened from the clearing (3,4),
 # the exit (2,7) behind the blue door, the secret glade (0,5).
 L2 = dict(
-    level=2, name="FUNKY FOREST", file="funky-forest", secret_cover="2", seed=23, size=(5, 8),
+    level=2, name="FUNKY FOREST", file="funky-forest", ceilings=["canopy", "canopy", "wavy"], secret_cover="2", seed=23, size=(5, 8),
     start_room=(2, 0), start_pos=(70, 35),
     grid=[
         "a-b-S-c-d",
@@ -141,7 +141,7 @@ L2 = dict(
 # east gate (9,3) and the dungeon stair (4,5) each behind a door of its own;
 # dark wings lit by lamps and torches, two secret rooms.
 L3 = dict(
-    level=3, name="SPOOKY CASTLE", file="spooky-castle", secret_cover="5", seed=37, size=(10, 6),
+    level=3, name="SPOOKY CASTLE", file="spooky-castle", ceilings=["arches", "arches", "flat", "beams"], secret_cover="5", seed=37, size=(10, 6),
     start_room=(0, 3), start_pos=(10, 85),
     fixed_h={(8, 3): '-', (3, 5): '-', (0, 3): '-'},
     sealed=[(9, 3), (4, 5), (9, 0), (0, 5)],
@@ -197,7 +197,7 @@ L3 = dict(
 # furnaces, dark store rooms; the lift shaft (14,4)..(14,0) up to the exit,
 # behind the last door.
 L4 = dict(
-    level=4, name="SHINY METAL", file="shiny-metal", secret_cover="8", seed=41, size=(15, 5),
+    level=4, name="SHINY METAL", file="shiny-metal", ceilings=["beams", "beams", "flat"], secret_cover="8", seed=41, size=(15, 5),
     start_room=(0, 4), start_pos=(80, 115),
     fixed_h={(13, 4): '-', (0, 4): '-', (1, 4): '-'},
     final=[(14, 4)],
@@ -256,7 +256,7 @@ L4 = dict(
 # and three gates round (4,4)..(6,5), false floors, invisible walls, the
 # fastest enemies, secrets in three corners.
 L5 = dict(
-    level=5, name="WHACKY MOSAIC", file="whacky-mosaic", secret_cover="9", seed=53, size=(10, 10),
+    level=5, name="WHACKY MOSAIC", file="whacky-mosaic", ceilings=["blocks", "blocks", "arches"], secret_cover="9", seed=53, size=(10, 10),
     start_room=(0, 0), start_pos=(80, 45),
     fixed_h={(8, 0): '-', (0, 0): '-'},
     sealed=[(9, 0), (0, 9), (9, 9), (9, 5)],
@@ -278,7 +278,8 @@ L5 = dict(
     tilesets=[(13, 14), (13, 14), (6, 13), (14, 6)],
     backgrounds=[8],
     kinds=["hall", "belts", "fire", "pits", "ceiling", "balcony", "tower", "steps", "cave", "bumps"],
-    hazards={"pit": ["%", "@", "^", "~", "*"], "strip": ["*", "^"], "belt": True},
+    hazards={"pit": ["%", "@", "^", "~", "*", ";"], "strip": ["*", "^"], "belt": True},
+    bump_chars="www#",
     platforms=["{}", "()"],
     scenery_floor="1199",
     scenery_wall="9",
@@ -292,7 +293,7 @@ L5 = dict(
         (1, 0): dict(kind="hall", items=["palm 51"], enemies=1, kinds=[13]),
         (2, 0): dict(kind="hall", items=["palm 52"], enemies=1, kinds=[14]),
         (0, 1): dict(kind="hall", items=["palm 53", "zapper"], enemies=1, kinds=[15]),
-        (4, 4): dict(kind="hall", items=["palm 54"], enemies=0),
+        (4, 4): dict(kind="hall", items=["palm 54", "nothing"], enemies=0),
         (3, 3): dict(kind="hall", items=["palm 55", "torch"], enemies=0),
         (1, 2): dict(kind="hall", items=["palm 56"], enemies=1, kinds=[13]),
         (3, 1): dict(kind="pits", items=["palm 57"], enemies=0),
