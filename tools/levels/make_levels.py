@@ -1,6 +1,10 @@
 """Writes the five level sources assets/levels/20N0-name.level.
 
-    python3 tools/levels/make_levels.py [OUTDIR]
+    python3 tools/levels/make_levels.py [OUTDIR] [--quibpack PATH]
+
+With --quibpack (the built tool) each source is rewritten in the level
+writer's own layout (quibpack format-level), the form the Tiled round trip
+gives back.
 
 Each world is a network of rooms (the grids below: rooms and the passages
 between them, hand-drawn for levels 1 and 2 and for the landmarks of 3 to 5,
@@ -12,6 +16,7 @@ passages and a room kind, with a fixed seed, so the output is reproducible.
 """
 import os
 import random
+import subprocess
 import sys
 from collections import deque
 
@@ -504,7 +509,13 @@ def stats(world, built):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT
+    args = sys.argv[1:]
+    quibpack = None
+    if "--quibpack" in args:
+        i = args.index("--quibpack")
+        quibpack = args[i + 1]
+        del args[i:i + 2]
+    out = args[0] if args else OUT
     os.makedirs(out, exist_ok=True)
     for world in WORLDS:
         built, h, v, reach = build_level(world)
@@ -512,6 +523,8 @@ def main():
         path = os.path.join(out, f"{2000 + 20 * (world['level'] - 1)}-{world['file']}.level")
         with open(path, "w") as f:
             f.write(text)
+        if quibpack:
+            subprocess.run([quibpack, "format-level", path, path], check=True)
         print(stats(world, built))
 
 

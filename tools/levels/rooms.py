@@ -396,7 +396,7 @@ def ceiling(room, style, clearance=7):
         h.append(v)
     limits = []
     for col in range(COLS):
-        top = min(room.surface(c2, 1) for c2 in range(max(0, col - 2), min(COLS, col + 3)))
+        top = min(room.surface(c2, 1) for c2 in range(max(1, col - 2), min(COLS - 1, col + 3)))
         limit = top - clearance
         for side in ("left", "right"):
             f = room.passages.get(side)

@@ -11,6 +11,11 @@
 //   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
 //                                     the whole level as one picture
 //   quibpack check-level SOURCE...    the design checks of level sources
+//   quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]
+//                                     a Tiled map, its tileset OUT-tiles.png beside it
+//   quibpack import-tiled MAP.tmx|MAP.tmj OUT.level
+//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
+//                                     a Tiled map back to the level source
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +44,10 @@ int Usage() {
                "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
                "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
                "         above the source's own), an assets folder or a pack\n"
-               "       quibpack check-level SOURCE...\n");
+               "       quibpack check-level SOURCE...\n"
+               "       quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]\n"
+               "       quibpack import-tiled MAP.tmx|MAP.tmj OUT.level\n"
+               "       quibpack format-level SOURCE OUT.level\n");
   return 2;
 }
 
@@ -259,6 +267,46 @@ int RenderLevelCommand(int argc, char** argv) {
   return 0;
 }
 
+int ExportTiledCommand(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const int16_t level = LevelNumber(argv[3]);
+  if (level == 0) return Complain(std::string("bad level: ") + argv[3] + " (1..5)");
+  std::vector<PackEntry> resources;
+  LevelModel model;
+  std::string error, tmx;
+  if (!RenderInputs(argv[2], level, argc == 7 ? argv[6] : "", &resources, &model, &error)) return Complain(error);
+  const fs::path out(argv[4]);
+  const fs::path image = out.parent_path() / (out.stem().string() + "-tiles.png");
+  IndexedImage sheet;
+  if (!LevelTiledTileset(resources, level, &sheet, &error)) return Complain(error);
+  if (!PngWriteIndexed(image.string(), sheet)) return Complain(image.string() + ": cannot be written");
+  if (!LevelTiledWrite(model, image.filename().string(), &tmx, &error)) return Complain(error);
+  if (!FileWriteText(argv[4], tmx)) return Complain(std::string(argv[4]) + ": cannot be written");
+  return 0;
+}
+
+int FormatLevelCommand(char** argv) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(argv[2], &bytes)) return Complain(std::string(argv[2]) + ": cannot be read");
+  LevelModel model;
+  std::string error, text;
+  if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[2], &model, &error)) return Complain(error);
+  if (!LevelWrite(model, &text, &error)) return Complain(error);
+  if (!FileWriteText(argv[3], text)) return Complain(std::string(argv[3]) + ": cannot be written");
+  return 0;
+}
+
+int ImportTiledCommand(char** argv) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(argv[2], &bytes)) return Complain(std::string(argv[2]) + ": cannot be read");
+  LevelModel model;
+  std::string error, text;
+  if (!LevelTiledRead(std::string(bytes.begin(), bytes.end()), argv[2], &model, &error)) return Complain(error);
+  if (!LevelWrite(model, &text, &error)) return Complain(error);
+  if (!FileWriteText(argv[3], text)) return Complain(std::string(argv[3]) + ": cannot be written");
+  return 0;
+}
+
 // Every design problem of each source, and its counts; 1 when any failed.
 int CheckLevelCommand(int argc, char** argv) {
   int failed = 0;
@@ -305,6 +353,11 @@ int main(int argc, char** argv) {
   if (command == "embed" && argc == 4) return Embed(argv[2], argv[3]);
   if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
   if (command == "level-source" && (argc == 5 || argc == 6)) return LevelSourceCommand(argc, argv);
+  if (command == "export-tiled" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
+    return ExportTiledCommand(argc, argv);
+  }
+  if (command == "import-tiled" && argc == 4) return ImportTiledCommand(argv);
+  if (command == "format-level" && argc == 4) return FormatLevelCommand(argv);
   if (command == "check-level" && argc >= 3) return CheckLevelCommand(argc, argv);
   if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
     return RenderLevelCommand(argc, argv);
