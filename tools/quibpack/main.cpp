@@ -14,8 +14,8 @@
 //   quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]
 //                                     a Tiled map, its tileset OUT-tiles.png beside it
 //   quibpack import-tiled MAP.tmx|MAP.tmj OUT.level
-//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
 //                                     a Tiled map back to the level source
+//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -178,13 +178,6 @@ int LevelCellCode(char c, int upper, int lower, const int extra[128]);
 char LevelFixedChar(int code);
 
 // ---------------------------------------------------------------------------
-// Desktop icon
-
-// The hero's standing frame from a pack as a size x size RGBA PNG (size a
-// multiple of 16); false with a message when the pack lacks what it needs.
-bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);
-
-// ---------------------------------------------------------------------------
 // Tiled maps. One tile layer of cell codes (tile id = cell code) over a
 // LEVEL_TILED_COLUMNS x LEVEL_TILED_COLUMNS tileset of 5 x 5 tiles drawn from
 // the game's images (codes the game does not draw as dotted frames), and
@@ -232,3 +225,10 @@ enum : int {
 // The level as one picture with the game palette (768 bytes) as its palette.
 bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
                  IndexedImage* picture, std::string* error);
+
+// ---------------------------------------------------------------------------
+// Desktop icon
+
+// The hero's standing frame from a pack as a size x size RGBA PNG (size a
+// multiple of 16); false with a message when the pack lacks what it needs.
+bool IconWrite(const std::vector<uint8_t>& pack, int size, const std::string& path, std::string* error);
