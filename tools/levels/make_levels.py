@@ -281,6 +281,7 @@ def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
         sx, sy = world["start_pos"]
         row = (sy - 20) // 5 + 3
         col = sx // 5
+        room.reserved.update(range(col - 3, col + 5))
         if row < G:
             R.balcony(room, row, col - 4, col + 5, ladder=col - 6)
             room.reserved.update(range(col - 6, col + 7))
@@ -300,6 +301,7 @@ def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
     kind = spec.get("kind") or room.rng.choice(world["kinds"])
     depth = reach.get(p, 0)
     enemies(world, room, spec)
+    placed(world, room, spec, locks)
     features(world, room, kind, depth, spec)
     objects(world, room, spec, locks, depth)
     return room
@@ -330,9 +332,10 @@ def features(world, room, kind, depth, spec):
             width = rng.choice([2, 2, 3] if hard < 4 else [2, 3, 3, 4])
             hz = rng.choice(haz["pit"])
             cx = R.pit(room, width, hz)
-            if cx is not None and G - 4 > 2 and rng.random() < 0.6:
-                R.platform(room, cx - 1, cx + width, G - 4, rng.choice(plat))
-                room.items.append(("treasure", cx + width // 2 - 1, G - 3))
+            # a one-way bridge a jump above the floor, with a treasure on it
+            if cx is not None and G - 3 > 2 and rng.random() < 0.6:
+                R.platform(room, cx - 1, cx + width, G - 3, rng.choice(plat))
+                room.items.append(("treasure", cx + width // 2 - 1, G - 2))
     if kind in ("bumps", "cave", "steps"):
         for _ in range(rng.randint(1, 3)):
             R.bump(room, rng.randint(3, 6), rng.randint(1, 2), rng.choice(world.get("bump_chars", "w")))
@@ -346,7 +349,8 @@ def features(world, room, kind, depth, spec):
     if kind == "cave":
         R.stalactites(room, rng.randint(3, 7), 'W')
     if kind in ("hall", "tower") and G > 12:
-        rows = [G - 4, G - 8] if G > 16 else [G - 4]
+        # one-way platforms a jump above each other
+        rows = [G - 3, G - 6] if G > 14 else [G - 3]
         for i, row in enumerate(rows):
             c0 = rng.randint(4, 14)
             c1 = c0 + rng.randint(5, 10)
@@ -399,26 +403,36 @@ def floor_spot(room, taken, lo=4, hi=R.COLS - 6):
     return room.rng.choice(spots)
 
 
-def objects(world, room, spec, locks, depth):
-    rng = room.rng
+def placed(world, room, spec, locks):
+    """The room's own items, keys and switches, on the floor before the
+    features take their space."""
     G = room.floor
     taken = []
-    for what in spec.get("items", []):
+    wanted = list(spec.get("items", []))
+    for lock in locks:
+        if lock[0] == "door" and lock[4] == (room.c, room.r):
+            wanted.append(f"key {lock[3]}")
+        if lock[0] == "gate" and lock[4] == (room.c, room.r):
+            wanted.append(("switch", lock))
+    for what in wanted:
         col = floor_spot(room, taken)
         if col is None:
             raise SystemExit(f"level {world['level']} room {room.c},{room.r}: no floor for {what}")
         taken.append(col)
-        tall = not what.split()[0] in ("knife", "pistol", "rifle", "blaster", "zapper")
-        room.items.append((what, col, G + (1 if tall else 2)))
-    for lock in locks:
-        if lock[0] == "door" and lock[4] == (room.c, room.r):
-            col = floor_spot(room, taken)
-            taken.append(col)
-            room.items.append((f"key {lock[3]}", col, G + 1))
-        if lock[0] == "gate" and lock[4] == (room.c, room.r):
-            col = floor_spot(room, taken)
-            taken.append(col)
+        room.reserved.update(range(col - 1, col + 4))
+        if isinstance(what, tuple):
+            lock = what[1]
             room.doors.append((f"switch-{lock[5]} link {lock[3]}", None, col, G + 1))
+            continue
+        tall = what.split()[0] not in ("knife", "pistol", "rifle", "blaster", "zapper")
+        room.items.append((what, col, G + (1 if tall else 2)))
+    room.taken = taken
+
+
+def objects(world, room, spec, locks, depth):
+    rng = room.rng
+    G = room.floor
+    taken = list(room.taken)
     # treasures placed by the features: rename to the world's kinds
     out = []
     for what, x, y in room.items:
@@ -427,7 +441,7 @@ def objects(world, room, spec, locks, depth):
         out.append((what, x, y))
     room.items = out
     # health now and then
-    if not spec.get("items") and rng.random() < world["health_rate"]:
+    if rng.random() < world["health_rate"]:
         col = floor_spot(room, taken)
         if col is not None:
             taken.append(col)
