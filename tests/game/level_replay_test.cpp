@@ -32,7 +32,7 @@ std::string Prefix(int level) {
   std::string s = "# level " + std::to_string(level) + " of the shipped levels, written by LevelSearch\n";
   s += "30 press RETURN\n";
   int tick = 60;
-  for (int i = 1; i < level; i++, tick += 6) s += std::to_string(tick) + " press DOWN\n";
+  for (int i = 1; i < level; i++, tick += 6) s += std::to_string(tick) + " press UP\n";
   s += std::to_string(tick) + " press RETURN\n";
   s += std::to_string(tick + 30) + " press RETURN\n";
   return s;
@@ -282,7 +282,19 @@ TEST(LevelSearch, FindsAWayThroughEachLevelAndWritesItsReplay) {
   for (int level = 1; level <= LEVEL_COUNT; level++) {
     if (only != nullptr && std::atoi(only) != level) continue;
     size_t explored = 0;
-    const std::vector<uint32_t> frames = Search(level, 400000, &explored);
+    // a way found before is kept beside the tests' scratch files, so that a
+    // failed replay can be looked into without searching again
+    const std::string kept = testing::TempDir() + "/quib-search-level" + std::to_string(level) + ".frames";
+    std::vector<uint32_t> frames;
+    for (std::ifstream in(kept); in;) {
+      uint32_t b;
+      if (in >> b) frames.push_back(b);
+    }
+    if (frames.empty()) {
+      frames = Search(level, 400000, &explored);
+      std::ofstream out(kept);
+      for (uint32_t b : frames) out << b << "\n";
+    }
     ASSERT_FALSE(frames.empty()) << "level " << level << ": no way to the exit among " << explored << " states";
     // the first frame of play in the real run, then the frames from there
     const Outcome bare = Play(level, Prefix(level));
