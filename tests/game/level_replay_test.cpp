@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <set>
 #include <unordered_map>
 
 #include "engine/platform/headless.h"
@@ -209,7 +210,7 @@ bool RunMove(Game& g, const Move& m, std::vector<uint32_t>* frames) {
 
 // A breadth-first search from the level's first frame of play to its
 // completion; the buttons of every frame, empty when none was found.
-std::vector<uint32_t> Search(int level, size_t limit, size_t* explored) {
+std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::string* reached) {
   Game g;
   std::vector<uint32_t> none;
   if (!g.Start(level)) return none;
@@ -236,6 +237,8 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored) {
     }
   };
   int depth = 0;
+  std::set<int> rooms;
+  int mostKeys = 0, fewestClosed = 1 << 30;
   while (!frontier.empty() && goal < 0 && nodes.size() < limit) {
     const int n = frontier.front();
     frontier.pop_front();
@@ -251,6 +254,14 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored) {
       }
       const uint64_t key = Key(g.rec);
       if (seen.count(key)) continue;
+      rooms.insert(g.rec->roomRow * 100 + g.rec->roomColumn);
+      int keys = 0, closed = 0;
+      for (int i = 0; i < 5; i++) keys += g.rec->keySlots[i] != 0 ? 1 : 0;
+      for (int k = 0; k < g.rec->levelWidth * g.rec->levelHeight; k++) {
+        for (const DoorRecord& d : reinterpret_cast<const RoomRecord*>(g.rec->rooms[k])->doors) closed += d.closed;
+      }
+      mostKeys = std::max(mostKeys, keys);
+      fewestClosed = std::min(fewestClosed, closed);
       const bool changedRoom = room != g.rec->roomRow * 64 + g.rec->roomColumn;
       int snap = -1;
       if (changedRoom || (++depth % 3) == 0) {
@@ -263,6 +274,13 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored) {
     }
   }
   *explored = nodes.size();
+  *reached = std::to_string(rooms.size()) + " rooms reached, at most " + std::to_string(mostKeys) +
+             " keys held, at least " + std::to_string(fewestClosed) + " doors, gates and switches closed; not reached:";
+  for (int r = 0; r < g.rec->levelHeight; r++) {
+    for (int c = 0; c < g.rec->levelWidth; c++) {
+      if (!rooms.count(r * 100 + c)) *reached += " " + std::to_string(c) + "," + std::to_string(r);
+    }
+  }
   g.Stop();
   if (goal < 0) return none;
   std::vector<int> chain;
@@ -291,7 +309,10 @@ TEST(LevelSearch, FindsAWayThroughEachLevelAndWritesItsReplay) {
       if (in >> b) frames.push_back(b);
     }
     if (frames.empty()) {
-      frames = Search(level, 400000, &explored);
+      std::string reached;
+      frames = Search(level, 400000, &explored, &reached);
+      ASSERT_FALSE(frames.empty()) << "level " << level << ": no way to the exit among " << explored << " states; "
+                                   << reached;
       std::ofstream out(kept);
       for (uint32_t b : frames) out << b << "\n";
     }
