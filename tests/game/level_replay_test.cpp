@@ -239,6 +239,7 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
   int depth = 0;
   std::set<int> rooms;
   int mostKeys = 0, fewestClosed = 1 << 30;
+  int best = -(1 << 30);
   while (!frontier.empty() && goal < 0 && nodes.size() < limit) {
     const int n = frontier.front();
     frontier.pop_front();
@@ -262,9 +263,18 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
       }
       mostKeys = std::max(mostKeys, keys);
       fewestClosed = std::min(fewestClosed, closed);
+      // every key opens a door of its own colour and nothing is lost by
+      // taking or opening: from a state that has opened or taken more, the
+      // search starts afresh
+      const int progress = -closed * 8 + keys;
+      if (progress > best) {
+        best = progress;
+        frontier.clear();
+        seen.clear();
+      }
       const bool changedRoom = room != g.rec->roomRow * 64 + g.rec->roomColumn;
       int snap = -1;
-      if (changedRoom || (++depth % 3) == 0) {
+      if (changedRoom || (++depth % 5) == 0) {
         kept.push_back(Take(g.rec));
         snap = int(kept.size()) - 1;
       }
@@ -310,7 +320,7 @@ TEST(LevelSearch, FindsAWayThroughEachLevelAndWritesItsReplay) {
     }
     if (frames.empty()) {
       std::string reached;
-      frames = Search(level, 400000, &explored, &reached);
+      frames = Search(level, 1000000, &explored, &reached);
       ASSERT_FALSE(frames.empty()) << "level " << level << ": no way to the exit among " << explored << " states; "
                                    << reached;
       std::ofstream out(kept);
