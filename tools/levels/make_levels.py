@@ -282,6 +282,7 @@ def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
         row = (sy - 20) // 5 + 3
         col = sx // 5
         room.reserved.update(range(col - 3, col + 5))
+        room.start_cols.update(range(col - 1, col + 3))
         if row < G:
             R.balcony(room, row, col - 4, col + 5, ladder=col - 6)
             room.reserved.update(range(col - 6, col + 7))
@@ -319,6 +320,7 @@ def enemies(world, room, spec):
         if c0 is None:
             break
         room.enemy(rng.choice(kinds), c0 + 3)
+        room.enemy_cols.update(range(c0 - 1, c0 + 11))
 
 
 def features(world, room, kind, depth, spec):
@@ -374,6 +376,17 @@ def features(world, room, kind, depth, spec):
                 ch = rng.choice("<>")
                 for col in range(c0, c0 + 8):
                     room.put(col, G, ch)
+    # the landmarks
+    if kind == "pool":
+        R.pool(room, spec.get("pool", haz["pit"][:1]))
+    if kind == "factory":
+        spots = []
+        R.factory(room, spots)
+        room.items += [("treasure", x, y) for x, y in spots]
+    if kind == "mosaic":
+        spots = []
+        R.mosaic(room, spots)
+        room.items += [("treasure", x, y) for x, y in spots]
     if kind == "ceiling":
         for col in range(3, R.COLS - 3):
             if col not in room.reserved and G - 7 > 2:
@@ -452,6 +465,9 @@ def objects(world, room, spec, locks, depth):
         w = {"rifle": 6, "blaster": 5, "knife": 4, "pistol": 3, "zapper": 3}.get(what.split()[0], 3)
         h = 2 if what.split()[0] in ("rifle", "blaster", "knife", "pistol", "zapper") else 3
         return all(room.get(x + i, y - 4 + j) not in R.SOLID for i in range(w) for j in range(h))
+    for it in room.items:
+        if not clear(*it) and not it[0].startswith("treasure"):
+            raise SystemExit(f"level {world['level']} room {room.c},{room.r}: {it[0]} lies in a wall")
     room.items = [it for it in room.items if clear(*it)][:10]
 
 

@@ -26,6 +26,9 @@ class Room:
         self.dark = self.secret = False
         self.tiles = None
         self.reserved = set()      # columns kept free of features
+        self.side_reserved = set() # columns of the side passages' ledges and trenches
+        self.start_cols = set()    # the hero's start
+        self.enemy_cols = set()    # the enemies' patrols
         self.floor = 22
         self.passages = {}         # side -> floor row (left/right) or column (up/down)
         self.note = ""
@@ -139,6 +142,8 @@ def side_passage(room, side, f, door=None, length=None):
                 room.put(lc + 1, row, ']')
     room.reserved.update(cols)
     room.reserved.update({inner, inner + step})
+    room.side_reserved.update(cols)
+    room.side_reserved.update({inner, inner + step, inner + 2 * step})
     room.passages[side] = f
     if door:
         x = 3 if side == "left" else COLS - 5
@@ -409,3 +414,105 @@ def ceiling(room, style, clearance=7):
         for row in range(1, min(h[col], limits[col]) + 1):
             if room.g[row][col] == '.':
                 room.g[row][col] = 'W'
+
+
+def landmark_columns(room):
+    """The floor between the side passages: each column 'keep' (a ladder,
+    rope or pole goes through it or lands on it, or the floor is not flat
+    there) or 'free'."""
+    G = room.floor
+    out = []
+    for col in range(2, COLS - 2):
+        if col in room.side_reserved:
+            continue
+        climb = any(room.g[row][c] in "[]:|" for row in range(0, ROWS) for c in (col - 1, col, col + 1)
+                    if 0 <= c < COLS)
+        flat = room.g[G][col] in "Ww" and all(room.g[G - k][col] == '.' for k in (1, 2, 3))
+        kept = col in room.start_cols or col in room.enemy_cols or any(x - 1 <= col <= x + 4 for _, x, _ in room.items)
+        out.append((col, "keep" if climb or not flat or kept else "free"))
+    return out
+
+
+def pool(room, hazards):
+    """A basin across the floor, crossed on stepping stones: gaps of at most
+    three cells over the hazard, stones two cells wide, and the floor kept
+    wherever a ladder, rope or pole comes down."""
+    cols = landmark_columns(room)
+    if len(cols) < 10:
+        return False
+    G = room.floor
+    run, i, made = 0, 0, 0
+    for n, (col, what) in enumerate(cols):
+        last = n >= len(cols) - 2
+        if what == "keep" or last or (n > 0 and cols[n - 1][0] != col - 1):
+            run = 0
+            continue
+        if run == 3:
+            run = -2          # a stone of two cells
+        if run < 0:
+            run += 1
+            if run == 0:
+                i += 1
+            continue
+        room.put(col, G, '.')
+        room.put(col, G + 1, hazards[i % len(hazards)])
+        room.reserved.add(col)
+        run += 1
+        made += 1
+    return made > 0
+
+
+def factory(room, shelf_items):
+    """Belts along the floor, in turn each way, with a furnace between them,
+    and a belt shelf a jump above with the factory's goods."""
+    cols = [c for c, w in landmark_columns(room) if w == "free"]
+    if len(cols) < 8:
+        return False
+    G = room.floor
+    segment, d = [], 0
+    for col in cols + [None]:
+        if col is not None and (not segment or col == segment[-1] + 1) and len(segment) < 6:
+            segment.append(col)
+            continue
+        if len(segment) >= 4:
+            for c in segment[:-1]:
+                room.put(c, G, "><"[d % 2])
+            room.put(segment[-1], G - 1, '*')
+            room.reserved.update(segment)
+            d += 1
+        segment = [col] if col is not None else []
+    shelf = G - 3
+    free = [c for c in cols if all(room.g[r][c] == '.' for r in range(shelf - 3, shelf + 1))]
+    if shelf > 4 and len(free) >= 6:
+        c0 = free[len(free) // 2 - 3]
+        run = [c for c in range(c0, c0 + 6) if c in free]
+        if len(run) == 6:
+            for c in run:
+                room.put(c, shelf, '>' if c < c0 + 3 else '<')
+            shelf_items.append((c0 + 2, shelf + 1))
+    return True
+
+
+def mosaic(room, items):
+    """Terraces of blocks in both tile sets, alternately, a jump above each
+    other, with a treasure on a block of the top terrace; never in the way
+    of a ladder, rope or pole."""
+    cols = dict(landmark_columns(room))
+    G = room.floor
+    tiers = [(G - 3, 0), (G - 6, 3)] if G > 12 else [(G - 3, 0)]
+    made = 0
+    for t, (row, offset) in enumerate(tiers):
+        k = 0
+        for c0 in range(4 + offset, COLS - 6, 6):
+            block = [c0, c0 + 1, c0 + 2]
+            if any(cols.get(c) != "free" for c in (c0 - 1, c0, c0 + 1, c0 + 2, c0 + 3)):
+                continue
+            if any(room.g[r][c] != '.' for r in range(row - 3, row + 1) for c in block):
+                continue
+            for c in block:
+                room.put(c, row, "Ww"[(k + t) % 2])
+            if t == len(tiers) - 1 and k % 2 == 1:
+                items.append((c0, row + 1))
+            k += 1
+            made += 1
+    return made > 0
