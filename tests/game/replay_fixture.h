@@ -118,6 +118,19 @@ inline std::vector<uint8_t> WithoutMixing(std::vector<uint8_t> image) {
   return image;
 }
 
+// A preferences image without the clock readings kept in it (times of
+// spawning, dying, firing, a pick-up, the last mark, and the palm
+// animation's frame, taken from the clock).
+inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
+  if (image.size() != GAME_RECORD_SIZE) return image;
+  GameRecord rec;
+  std::memcpy(&rec, image.data(), sizeof rec);
+  rec.deathStart = rec.spawnTime = rec.shotTime = rec.timeMark = rec.popupStart = 0;
+  rec.overlayFrame = 0;
+  std::memcpy(image.data(), &rec, sizeof rec);
+  return image;
+}
+
 // Runs a script (a file of tests/game/replays, or text) headless in dir
 // (preferences and saved frames) until it quits or ticks have passed.
 inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
