@@ -23,6 +23,7 @@ using namespace replay_test;
 namespace {
 
 constexpr uint32_t kFrameMs = 40;
+constexpr int16_t kRestartHealth = 75;  // the search goes on only from a healthy hero
 constexpr uint32_t kLongest = 30000;  // ticks a replay may take
 
 std::string ShippedReplay(int level) { return ReplayPath("shipped/level" + std::to_string(level) + ".replay"); }
@@ -117,7 +118,13 @@ class Game {
     for (int i = 0; i < 5 && rec->playState != PLAY_RUN; i++) Tick(0);
     return rec->playState == PLAY_RUN;
   }
+  // As the program ends: the quit event's shutdown (assets, songs and
+  // effects freed, so that no song of this game is left for the next), then
+  // the record.
   void Stop() {
+    Event e{};
+    e.type = EVT_QUIT;
+    GameHandleEvent(&e);
     GameDestroy();
     SysStopModules();
     PlatSelect(nullptr);
@@ -264,10 +271,10 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
       mostKeys = std::max(mostKeys, keys);
       fewestClosed = std::min(fewestClosed, closed);
       // every key opens a door of its own colour and nothing is lost by
-      // taking or opening: from a state that has opened or taken more, the
-      // search starts afresh
+      // taking or opening: from a state that has opened or taken more, and
+      // is in good health, the search starts afresh
       const int progress = -closed * 8 + keys;
-      if (progress > best) {
+      if (progress > best && g.rec->health >= kRestartHealth) {
         best = progress;
         frontier.clear();
         seen.clear();

@@ -127,6 +127,7 @@ L2 = dict(
         (1, 4): dict(kind="hall", items=["pistol", "palm 18"], enemies=1, kinds=[5]),
         (4, 3): dict(kind="hall", items=["palm 21"], enemies=2, kinds=[5, 6]),
         (3, 4): dict(kind="hall", items=["palm 23"], enemies=1, kinds=[4]),
+        (2, 4): dict(kind="pool", pool=["~", "@", "~"], enemies=0, background=6),
         (0, 5): dict(kind="hall", secret=True, items=["life", "health 1"], enemies=0, background=6),
         (1, 5): dict(kind="cave", items=["palm 24"], enemies=1, kinds=[6]),
         (1, 6): dict(kind="hall", items=["lamp"], enemies=1, kinds=[5]),
