@@ -248,9 +248,9 @@ def build_level(world):
 def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
     c, r = p
     room = R.Room(c, r, world["seed"] * 1000 + r * 37 + c)
-    spec = world.get("rooms", {}).get(p, {})
-    room.background = spec.get("background", room.rng.choice(world["backgrounds"]))
-    room.tiles = spec.get("tiles", room.rng.choice(world["tilesets"]))
+    plan = world.get("rooms", {}).get(p, {})
+    room.background = plan.get("background", room.rng.choice(world["backgrounds"]))
+    room.tiles = plan.get("tiles", room.rng.choice(world["tilesets"]))
     R.frame(room)
     R.ground(room, G)
     doors = {}
@@ -273,9 +273,9 @@ def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
             col = 0 if side == "left" else R.COLS - 1
             for row in range(ef[key] - 5, ef[key]):
                 room.put(col, row, world["secret_cover"])
-    if spec.get("exit") == "right":
+    if plan.get("exit") == "right":
         room.exit = "right"
-        R.exit_right(room, spec.get("exit_floor", G))
+        R.exit_right(room, plan.get("exit_floor", G))
     # the start: a shelf under the start position
     if start:
         sx, sy = world["start_pos"]
@@ -286,33 +286,33 @@ def build_room(world, p, G, h, v, ef, vc, locks, rng, reach):
         if row < G:
             R.balcony(room, row, col - 4, col + 5, ladder=col - 6)
             room.reserved.update(range(col - 6, col + 7))
-            for i, what in enumerate(spec.get("start_items", [])):
+            for i, what in enumerate(plan.get("start_items", [])):
                 room.items.append((what, col + 3 + 2 * i, row + 1))
     # vertical passages
     if (c, r - 1) in v:
         R.up_passage(room, vc[(c, r - 1)], v[(c, r - 1)])
     if (c, r) in v:
         R.down_passage(room, vc[(c, r)], v[(c, r)])
-    if spec.get("exit") == "down":
+    if plan.get("exit") == "down":
         room.exit = "down"
-        R.exit_hole(room, spec.get("exit_col", 15))
-    room.dark = spec.get("dark", False) or p in world.get("dark", ())
-    room.secret = spec.get("secret", False)
+        R.exit_hole(room, plan.get("exit_col", 15))
+    room.dark = plan.get("dark", False) or p in world.get("dark", ())
+    room.secret = plan.get("secret", False)
     # the room's kind and its features
-    kind = spec.get("kind") or room.rng.choice(world["kinds"])
+    kind = plan.get("kind") or room.rng.choice(world["kinds"])
     depth = reach.get(p, 0)
-    enemies(world, room, spec)
-    placed(world, room, spec, locks)
-    features(world, room, kind, depth, spec)
-    objects(world, room, spec, locks, depth)
+    enemies(world, room, plan)
+    placed(world, room, plan, locks)
+    features(world, room, kind, depth, plan)
+    objects(world, room, plan, locks, depth)
     return room
 
 
-def enemies(world, room, spec):
+def enemies(world, room, plan):
     """Patrols first, so that each enemy has a stretch of floor of its own."""
     rng = room.rng
-    n = spec.get("enemies")
-    kinds = spec.get("kinds", world["enemies"])
+    n = plan.get("enemies")
+    kinds = plan.get("kinds", world["enemies"])
     if n is None:
         n = sum(1 for _ in range(world["enemy_tries"]) if rng.random() < world["enemy_rate"])
     for _ in range(n):
@@ -323,7 +323,7 @@ def enemies(world, room, spec):
         room.enemy_cols.update(range(c0 - 1, c0 + 11))
 
 
-def features(world, room, kind, depth, spec):
+def features(world, room, kind, depth, plan):
     rng = room.rng
     G = room.floor
     haz = world["hazards"]
@@ -378,7 +378,7 @@ def features(world, room, kind, depth, spec):
                     room.put(col, G, ch)
     # the landmarks
     if kind == "pool":
-        R.pool(room, spec.get("pool", haz["pit"][:1]))
+        R.pool(room, plan.get("pool", haz["pit"][:1]))
     if kind == "factory":
         spots = []
         R.factory(room, spots)
@@ -391,10 +391,10 @@ def features(world, room, kind, depth, spec):
         for col in range(3, R.COLS - 3):
             if col not in room.reserved and G - 7 > 2:
                 room.fill(col, 1, col, max(1, G - 7 - (col * 3 % 4)), 'W')
-    for f in spec.get("extra", ()):
+    for f in plan.get("extra", ()):
         f(room)
     if kind != "tower":
-        R.ceiling(room, spec.get("ceiling", rng.choice(world["ceilings"])), rng.randint(7, 10))
+        R.ceiling(room, plan.get("ceiling", rng.choice(world["ceilings"])), rng.randint(7, 10))
     # scenery
     R.decorate(room, world["scenery_floor"], rng.randint(2, 6))
     if world.get("scenery_wall"):
@@ -416,12 +416,12 @@ def floor_spot(room, taken, lo=4, hi=R.COLS - 6):
     return room.rng.choice(spots)
 
 
-def placed(world, room, spec, locks):
+def placed(world, room, plan, locks):
     """The room's own items, keys and switches, on the floor before the
     features take their space."""
     G = room.floor
     taken = []
-    wanted = list(spec.get("items", []))
+    wanted = list(plan.get("items", []))
     for lock in locks:
         if lock[0] == "door" and lock[4] == (room.c, room.r):
             wanted.append(f"key {lock[3]}")
@@ -442,7 +442,7 @@ def placed(world, room, spec, locks):
     room.taken = taken
 
 
-def objects(world, room, spec, locks, depth):
+def objects(world, room, plan, locks, depth):
     rng = room.rng
     G = room.floor
     taken = list(room.taken)
