@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 need_packages() {
-  local wanted=(build-essential cmake pkg-config libsdl2-dev libpng-dev googletest libgtest-dev "$@")
+  local wanted=(build-essential cmake pkg-config libsdl2-dev libpng-dev libexpat1-dev googletest libgtest-dev "$@")
   local missing=()
   for p in "${wanted[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -49,7 +49,7 @@ case "${1:-play}" in
     exec build/release/quib "$@"
     ;;
   test)
-    need_packages ancient xmp
+    need_packages ancient xmp tiled
     configure_build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=address,undefined
     (cd build/asan && ctest --output-on-failure -j "$jobs")
     configure_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=thread

@@ -10,6 +10,12 @@
 //                                     the level source of a level's resources
 //   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
 //                                     the whole level as one picture
+//   quibpack check-level SOURCE...    the design checks of level sources
+//   quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]
+//                                     a Tiled map, its tileset OUT-tiles.png beside it
+//   quibpack import-tiled MAP.tmx|MAP.tmj OUT.level
+//                                     a Tiled map back to the level source
+//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +23,8 @@
 #include <string>
 
 #include "game/formats/formats.h"
+#include "game/play/play.h"
+#include "tools/leveldesign/leveldesign.h"
 #include "tools/levelpaint/levelpaint.h"
 #include "tools/quibpack/quibpack.h"
 
@@ -31,12 +39,15 @@ int Usage() {
                "       quibpack extract PACK NUMBER OUT\n"
                "       quibpack embed PACK OUT_CPP\n"
                "       quibpack icon PACK SIZE OUT_PNG\n"
-
                "       quibpack level-source LEVEL OUT.level RECORDS MAPS\n"
                "       quibpack level-source LEVEL OUT.level PACK\n"
                "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
                "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
-               "         above the source's own), an assets folder or a pack\n");
+               "         above the source's own), an assets folder or a pack\n"
+               "       quibpack check-level SOURCE...\n"
+               "       quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]\n"
+               "       quibpack import-tiled MAP.tmx|MAP.tmj OUT.level\n"
+               "       quibpack format-level SOURCE OUT.level\n");
   return 2;
 }
 
@@ -256,6 +267,77 @@ int RenderLevelCommand(int argc, char** argv) {
   return 0;
 }
 
+int ExportTiledCommand(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const int16_t level = LevelNumber(argv[3]);
+  if (level == 0) return Complain(std::string("bad level: ") + argv[3] + " (1..5)");
+  std::vector<PackEntry> resources;
+  LevelModel model;
+  std::string error, tmx;
+  if (!RenderInputs(argv[2], level, argc == 7 ? argv[6] : "", &resources, &model, &error)) return Complain(error);
+  const fs::path out(argv[4]);
+  const fs::path image = out.parent_path() / (out.stem().string() + "-tiles.png");
+  IndexedImage sheet;
+  if (!LevelTiledTileset(resources, level, &sheet, &error)) return Complain(error);
+  if (!PngWriteIndexed(image.string(), sheet)) return Complain(image.string() + ": cannot be written");
+  if (!LevelTiledWrite(model, image.filename().string(), &tmx, &error)) return Complain(error);
+  if (!FileWriteText(argv[4], tmx)) return Complain(std::string(argv[4]) + ": cannot be written");
+  return 0;
+}
+
+int FormatLevelCommand(char** argv) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(argv[2], &bytes)) return Complain(std::string(argv[2]) + ": cannot be read");
+  LevelModel model;
+  std::string error, text;
+  if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[2], &model, &error)) return Complain(error);
+  if (!LevelWrite(model, &text, &error)) return Complain(error);
+  if (!FileWriteText(argv[3], text)) return Complain(std::string(argv[3]) + ": cannot be written");
+  return 0;
+}
+
+int ImportTiledCommand(char** argv) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(argv[2], &bytes)) return Complain(std::string(argv[2]) + ": cannot be read");
+  LevelModel model;
+  std::string error, text;
+  if (!LevelTiledRead(std::string(bytes.begin(), bytes.end()), argv[2], &model, &error)) return Complain(error);
+  if (!LevelWrite(model, &text, &error)) return Complain(error);
+  if (!FileWriteText(argv[3], text)) return Complain(std::string(argv[3]) + ": cannot be written");
+  return 0;
+}
+
+// Every design problem of each source, and its counts; 1 when any failed.
+int CheckLevelCommand(int argc, char** argv) {
+  int failed = 0;
+  for (int a = 2; a < argc; a++) {
+    std::vector<uint8_t> bytes;
+    if (!FileRead(argv[a], &bytes)) {
+      failed = Complain(std::string(argv[a]) + ": cannot be read");
+      continue;
+    }
+    LevelModel model;
+    std::string error;
+    if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[a], &model, &error)) {
+      failed = Complain(error);
+      continue;
+    }
+    const LevelInfo* info = LevelGet(model.level);
+    const LevelStart start{info->startColumn, info->startRow, info->startX, info->startY};
+    LevelTally t;
+    const std::vector<std::string> problems = LevelDesignCheck(model, start, &t);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", argv[a], p.c_str());
+    if (!problems.empty()) failed = 1;
+    std::string kinds, types;
+    for (auto [k, n] : t.enemies) kinds += " " + std::to_string(k) + ":" + std::to_string(n);
+    std::printf("%s: level %d, %d rooms, %d dark, %d secret, %d treasures, %d keys, %d doors, %d gates, "
+                "%d switches, %zu palms, enemies by kind%s\n",
+                argv[a], model.level, t.rooms, t.dark, t.secret, t.treasures, t.keys, t.doors, t.gates, t.switches,
+                t.messages.size(), kinds.c_str());
+  }
+  return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +353,12 @@ int main(int argc, char** argv) {
   if (command == "embed" && argc == 4) return Embed(argv[2], argv[3]);
   if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
   if (command == "level-source" && (argc == 5 || argc == 6)) return LevelSourceCommand(argc, argv);
+  if (command == "export-tiled" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
+    return ExportTiledCommand(argc, argv);
+  }
+  if (command == "import-tiled" && argc == 4) return ImportTiledCommand(argv);
+  if (command == "format-level" && argc == 4) return FormatLevelCommand(argv);
+  if (command == "check-level" && argc >= 3) return CheckLevelCommand(argc, argv);
   if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
     return RenderLevelCommand(argc, argv);
   }

@@ -177,6 +177,27 @@ int LevelCellCode(char c, int upper, int lower, const int extra[128]);
 // The fixed character of a code that is not a wall of a tile set (0, 225..255); 0 for 1..224.
 char LevelFixedChar(int code);
 
+// ---------------------------------------------------------------------------
+// Tiled maps. One tile layer of cell codes (tile id = cell code) over a
+// LEVEL_TILED_COLUMNS x LEVEL_TILED_COLUMNS tileset of 5 x 5 tiles drawn from
+// the game's images (codes the game does not draw as dotted frames), and
+// an object layer: a rectangle per room with its record as properties, and
+// the items, doors, gates, switches and enemies with their fields.
+
+enum : int {
+  LEVEL_TILED_COLUMNS = 16,
+  LEVEL_TILED_SOLID_INK = 1,      // undrawn walls and fillers: white dots
+  LEVEL_TILED_HAZARD_INK = 134,   // the undrawn hazard: red dots
+};
+
+// The level's tileset image (platform codes depend on the level).
+bool LevelTiledTileset(const std::vector<PackEntry>& resources, int16_t level, IndexedImage* sheet, std::string* error);
+// The .tmx text; tilesetImage is the image's path as the map names it.
+bool LevelTiledWrite(const LevelModel& model, const std::string& tilesetImage, std::string* tmx, std::string* error);
+// A .tmx or .tmj (told apart by the first character) back to a model that
+// passes LevelCheck; the error names the file.
+bool LevelTiledRead(const std::string& text, const std::string& file, LevelModel* model, std::string* error);
+
 // Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
 bool PngWriteIndexed(const std::string& path, const IndexedImage& image);
 

@@ -1,0 +1,368 @@
+// The shipped levels played through: a search over the hero's inputs that
+// runs the game's own play page frame by frame (PlayerUpdate, the enemies,
+// items, doors, switches, room entry, the overlays) from each level's start
+// to its completion, and the replays it writes (tests/game/replays/shipped),
+// played headless from the program's start through the level's intro to
+// its completion screen.
+//
+// The replays are kept in the repository; the search runs only when asked:
+//   QUIB_LEVEL_SEARCH=1 build/.../game_tests --gtest_filter='LevelSearch.*'
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <set>
+#include <unordered_map>
+
+#include "engine/platform/headless.h"
+#include "engine/platform/options.h"
+#include "engine/platform/platform.h"
+#include "tests/game/replay_fixture.h"
+
+using namespace replay_test;
+
+namespace {
+
+constexpr uint32_t kFrameMs = 40;
+constexpr int16_t kRestartHealth = 75;  // the search goes on only from a healthy hero
+constexpr uint32_t kLongest = 30000;  // ticks a replay may take
+
+std::string ShippedReplay(int level) { return ReplayPath("shipped/level" + std::to_string(level) + ".replay"); }
+
+// The front end up to the level's intro: the story skipped, the level
+// chosen in the main menu, the intro left.
+std::string Prefix(int level) {
+  std::string s = "# level " + std::to_string(level) + " of the shipped levels, written by LevelSearch\n";
+  s += "30 press RETURN\n";
+  int tick = 60;
+  for (int i = 1; i < level; i++, tick += 6) s += std::to_string(tick) + " press UP\n";
+  s += std::to_string(tick) + " press RETURN\n";
+  s += std::to_string(tick + 30) + " press RETURN\n";
+  return s;
+}
+
+// The key names of the buttons the search holds.
+struct Held {
+  uint32_t button;
+  const char* key;
+};
+constexpr Held kHeld[] = {{BTN_LEFT, "LEFT"}, {BTN_RIGHT, "RIGHT"}, {BTN_UP, "UP"},
+                          {BTN_DOWN, "DOWN"}, {BTN_JUMP, "9"},     {BTN_ACTION, "RETURN"}};
+
+// Frame-by-frame buttons from tick first on, as down and up lines.
+std::string Script(int level, uint32_t first, const std::vector<uint32_t>& frames) {
+  std::string s = Prefix(level);
+  uint32_t held = 0;
+  for (size_t i = 0; i <= frames.size(); i++) {
+    const uint32_t want = i < frames.size() ? frames[i] : 0;
+    for (const Held& h : kHeld) {
+      if ((want & h.button) && !(held & h.button)) s += std::to_string(first + i) + " down " + h.key + "\n";
+      if (!(want & h.button) && (held & h.button)) s += std::to_string(first + i) + " up " + h.key + "\n";
+    }
+    held = want;
+  }
+  return s;
+}
+
+// What a replay of a level did: the tick of its first frame of play, of its
+// completion, and whether the hero died on the way.
+struct Outcome {
+  uint32_t run = 0, complete = 0;
+  bool died = false;
+};
+
+Outcome Play(int level, const std::string& script) {
+  ScratchUserDir data;
+  const Replay r = RunReplay(data.path, script, kLongest);
+  Outcome o;
+  o.run = r.FirstTick(&Pages::play, PLAY_RUN);
+  for (uint32_t at = o.run; at != 0 && at <= r.pages.size(); at++) {
+    const Pages& p = r.pages[at - 1];
+    if (p.level != level) break;
+    if (p.play == PLAY_DYING) o.died = true;
+    if (p.play == PLAY_COMPLETE) {
+      o.complete = at;
+      break;
+    }
+  }
+  return o;
+}
+
+// ---------------------------------------------------------------------------
+// The search
+
+// The game over the engine's memory, events and graphics, on the virtual
+// clock, with the built-in pack: the play page run by hand.
+class Game {
+ public:
+  bool Start(int level) {
+    PlatOptions options;
+    options.headless = true;
+    options.ticks = 1;
+    if (!PlatHeadlessBackend()->open(options)) return false;
+    PlatSelect(PlatHeadlessBackend());
+    SysStartup startup;
+    startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_EVENTS | SYS_MODULE_GRAPHICS;
+    startup.app = GameApp();
+    startup.width = 240;
+    startup.height = 320;
+    if (!SysStartModules(startup) || !GameCreate()) return false;
+    Event e{};
+    e.type = EVT_START;
+    GameHandleEvent(&e);
+    rec = GameRec();
+    rec->introState = rec->menuState = rec->hiscoreState = rec->endingState = 0;
+    rec->level = int16_t(level);
+    rec->playState = PLAY_START;
+    for (int i = 0; i < 20 && rec->playState != PLAY_INTRO; i++) Tick(0);
+    Tick(BTN_ACTION);
+    for (int i = 0; i < 5 && rec->playState != PLAY_RUN; i++) Tick(0);
+    return rec->playState == PLAY_RUN;
+  }
+  // As the program ends: the quit event's shutdown (assets, songs and
+  // effects freed, so that no song of this game is left for the next), then
+  // the record.
+  void Stop() {
+    Event e{};
+    e.type = EVT_QUIT;
+    GameHandleEvent(&e);
+    GameDestroy();
+    SysStopModules();
+    PlatSelect(nullptr);
+    PlatHeadlessBackend()->close();
+  }
+  void Tick(uint32_t buttons) {
+    PlatHeadlessAdvanceAudio(kFrameMs);
+    rec->buttonsNow = buttons;
+    PlayScreenTick();
+    rec->buttonsPrev = buttons;
+  }
+  GameRecord* rec = nullptr;
+};
+
+// The part of the record that play reads and writes (the sound state after
+// it is left alone), and the current-room addresses.
+struct Snapshot {
+  std::vector<uint8_t> bytes;
+  GameLinks links;
+};
+constexpr size_t kPlayBytes = 13944;
+
+Snapshot Take(const GameRecord* rec) {
+  Snapshot s{std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(rec), reinterpret_cast<const uint8_t*>(rec) + kPlayBytes),
+             *GameLink()};
+  return s;
+}
+void Restore(GameRecord* rec, const Snapshot& s) {
+  std::memcpy(rec, s.bytes.data(), kPlayBytes);
+  *GameLink() = s.links;
+}
+
+// The moves: buttons held for a number of frames.
+struct Move {
+  uint32_t buttons;
+  int frames;
+};
+const Move kMoves[] = {{BTN_RIGHT, 8},           {BTN_LEFT, 8},           {BTN_UP, 10},  {BTN_DOWN, 10},
+                       {BTN_JUMP | BTN_RIGHT, 14}, {BTN_JUMP | BTN_LEFT, 14}, {BTN_JUMP, 14}, {BTN_RIGHT, 2},
+                       {BTN_LEFT, 2},            {0, 8}};
+
+// Where the hero is, and what he has opened and holds: states the search
+// does not visit twice.
+uint64_t Key(const GameRecord* rec) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(uint64_t(rec->roomRow * 64 + rec->roomColumn));
+  mix(uint64_t(rec->playerX / 4));
+  mix(uint64_t(rec->playerY / 5));
+  mix(uint64_t(rec->climbKind * 4 + rec->onPole * 2 + (rec->jumpPhase != 0 || rec->fallCount != 0 ? 1 : 0)));
+  for (int i = 0; i < 5; i++) mix(uint64_t(rec->keySlots[i]));
+  mix(uint64_t(rec->lightKind));
+  const int rooms = rec->levelWidth * rec->levelHeight;
+  for (int k = 0; k < rooms; k++) {
+    const RoomRecord* room = reinterpret_cast<const RoomRecord*>(rec->rooms[k]);
+    for (const DoorRecord& d : room->doors) mix(d.closed);
+  }
+  return h;
+}
+
+struct Node {
+  int parent;
+  std::vector<uint32_t> frames;  // the buttons of each frame from the parent
+  int snapshot;                  // index into the kept snapshots, -1 when none
+};
+
+// Runs one move from the current state; the frames it took (overlays closed
+// on the way), false when the hero was hurt badly or died.
+bool RunMove(Game& g, const Move& m, std::vector<uint32_t>* frames) {
+  GameRecord* rec = g.rec;
+  const int16_t lives = rec->lives;
+  for (int f = 0; f < m.frames; f++) {
+    g.Tick(m.buttons);
+    frames->push_back(m.buttons);
+    for (int k = 0; k < 200 && rec->playState == PLAY_OVERLAY; k++) {
+      const uint32_t b = (k % 2 == 1) ? uint32_t(BTN_ACTION) : 0u;
+      g.Tick(b);
+      frames->push_back(b);
+    }
+    if (rec->playState == PLAY_ENTER_ROOM) {
+      g.Tick(m.buttons);
+      frames->push_back(m.buttons);
+    }
+    if (rec->playState == PLAY_COMPLETE) return true;
+    if (rec->deathKind != 0 || rec->playState == PLAY_DYING || rec->lives != lives || rec->health < 40) return false;
+    if (rec->playState != PLAY_RUN) return false;
+  }
+  return true;
+}
+
+// A breadth-first search from the level's first frame of play to its
+// completion; the buttons of every frame, empty when none was found.
+std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::string* reached) {
+  Game g;
+  std::vector<uint32_t> none;
+  if (!g.Start(level)) return none;
+  std::vector<Node> nodes;
+  std::vector<Snapshot> kept;
+  std::unordered_map<uint64_t, int> seen;
+  std::deque<int> frontier;
+  kept.push_back(Take(g.rec));
+  nodes.push_back(Node{-1, {}, 0});
+  seen[Key(g.rec)] = 0;
+  frontier.push_back(0);
+  int goal = -1;
+  // the state of a node: from its nearest kept ancestor, its frames again
+  auto reach = [&](int n) {
+    std::vector<int> chain;
+    int a = n;
+    while (nodes[size_t(a)].snapshot < 0) {
+      chain.push_back(a);
+      a = nodes[size_t(a)].parent;
+    }
+    Restore(g.rec, kept[size_t(nodes[size_t(a)].snapshot)]);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      for (uint32_t b : nodes[size_t(*it)].frames) g.Tick(b);
+    }
+  };
+  int depth = 0;
+  std::set<int> rooms;
+  int mostKeys = 0, fewestClosed = 1 << 30;
+  int best = -(1 << 30);
+  while (!frontier.empty() && goal < 0 && nodes.size() < limit) {
+    const int n = frontier.front();
+    frontier.pop_front();
+    for (const Move& m : kMoves) {
+      reach(n);
+      const int16_t room = int16_t(g.rec->roomRow * 64 + g.rec->roomColumn);
+      std::vector<uint32_t> frames;
+      if (!RunMove(g, m, &frames)) continue;
+      if (g.rec->playState == PLAY_COMPLETE) {
+        nodes.push_back(Node{n, frames, -1});
+        goal = int(nodes.size()) - 1;
+        break;
+      }
+      const uint64_t key = Key(g.rec);
+      if (seen.count(key)) continue;
+      rooms.insert(g.rec->roomRow * 100 + g.rec->roomColumn);
+      int keys = 0, closed = 0;
+      for (int i = 0; i < 5; i++) keys += g.rec->keySlots[i] != 0 ? 1 : 0;
+      for (int k = 0; k < g.rec->levelWidth * g.rec->levelHeight; k++) {
+        for (const DoorRecord& d : reinterpret_cast<const RoomRecord*>(g.rec->rooms[k])->doors) closed += d.closed;
+      }
+      mostKeys = std::max(mostKeys, keys);
+      fewestClosed = std::min(fewestClosed, closed);
+      // every key opens a door of its own colour and nothing is lost by
+      // taking or opening: from a state that has opened or taken more, and
+      // is in good health, the search starts afresh
+      const int progress = -closed * 8 + keys;
+      if (progress > best && g.rec->health >= kRestartHealth) {
+        best = progress;
+        frontier.clear();
+        seen.clear();
+      }
+      const bool changedRoom = room != g.rec->roomRow * 64 + g.rec->roomColumn;
+      int snap = -1;
+      if (changedRoom || (++depth % 5) == 0) {
+        kept.push_back(Take(g.rec));
+        snap = int(kept.size()) - 1;
+      }
+      nodes.push_back(Node{n, frames, snap});
+      seen[key] = int(nodes.size()) - 1;
+      frontier.push_back(int(nodes.size()) - 1);
+    }
+  }
+  *explored = nodes.size();
+  *reached = std::to_string(rooms.size()) + " rooms reached, at most " + std::to_string(mostKeys) +
+             " keys held, at least " + std::to_string(fewestClosed) + " doors, gates and switches closed; not reached:";
+  for (int r = 0; r < g.rec->levelHeight; r++) {
+    for (int c = 0; c < g.rec->levelWidth; c++) {
+      if (!rooms.count(r * 100 + c)) *reached += " " + std::to_string(c) + "," + std::to_string(r);
+    }
+  }
+  g.Stop();
+  if (goal < 0) return none;
+  std::vector<int> chain;
+  for (int a = goal; a > 0; a = nodes[size_t(a)].parent) chain.push_back(a);
+  std::vector<uint32_t> frames;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    frames.insert(frames.end(), nodes[size_t(*it)].frames.begin(), nodes[size_t(*it)].frames.end());
+  }
+  return frames;
+}
+
+}  // namespace
+
+TEST(LevelSearch, FindsAWayThroughEachLevelAndWritesItsReplay) {
+  if (std::getenv("QUIB_LEVEL_SEARCH") == nullptr) GTEST_SKIP() << "set QUIB_LEVEL_SEARCH=1 to search";
+  const char* only = std::getenv("QUIB_LEVEL_SEARCH_LEVEL");
+  for (int level = 1; level <= LEVEL_COUNT; level++) {
+    if (only != nullptr && std::atoi(only) != level) continue;
+    size_t explored = 0;
+    // a way found before is kept beside the tests' scratch files, so that a
+    // failed replay can be looked into without searching again
+    const std::string kept = testing::TempDir() + "/quib-search-level" + std::to_string(level) + ".frames";
+    std::vector<uint32_t> frames;
+    for (std::ifstream in(kept); in;) {
+      uint32_t b;
+      if (in >> b) frames.push_back(b);
+    }
+    if (frames.empty()) {
+      std::string reached;
+      frames = Search(level, 1000000, &explored, &reached);
+      ASSERT_FALSE(frames.empty()) << "level " << level << ": no way to the exit among " << explored << " states; "
+                                   << reached;
+      std::ofstream out(kept);
+      for (uint32_t b : frames) out << b << "\n";
+    }
+    ASSERT_FALSE(frames.empty()) << "level " << level << ": no way to the exit among " << explored << " states";
+    // the first frame of play in the real run, then the frames from there
+    const Outcome bare = Play(level, Prefix(level));
+    ASSERT_NE(bare.run, 0u) << "level " << level << ": the prefix does not reach play";
+    bool written = false;
+    for (int shift : {1, 0, 2, -1}) {
+      const std::string script = Script(level, uint32_t(int(bare.run) + shift), frames);
+      const Outcome o = Play(level, script);
+      if (o.complete != 0 && !o.died) {
+        std::ofstream(ShippedReplay(level)) << script;
+        std::printf("level %d: %zu states, %zu frames, completed at tick %u\n", level, explored, frames.size(),
+                    o.complete);
+        written = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(written) << "level " << level << ": the found way does not replay to the completion";
+  }
+}
+
+TEST(ShippedLevels, ReplaysCompleteEveryLevelWithoutDying) {
+  for (int level = 1; level <= LEVEL_COUNT; level++) {
+    std::ifstream in(ShippedReplay(level));
+    if (!in) {
+      ADD_FAILURE() << "no replay for level " << level << " (" << ShippedReplay(level) << ")";
+      continue;
+    }
+    const Outcome o = Play(level, TextOf(ShippedReplay(level)));
+    EXPECT_NE(o.complete, 0u) << "level " << level;
+    EXPECT_FALSE(o.died) << "level " << level;
+    std::printf("level %d: completed %u ticks after its first frame of play\n", level, o.complete - o.run);
+  }
+}
