@@ -1,0 +1,607 @@
+// The page's own platform layer, run before the program (--pre-js): the
+// canvas, Web Audio, keys, pointers and touch with the on-screen buttons,
+// page visibility, and the preferences file kept in IndexedDB. The program
+// reaches it as Module.quib (engine/platform/platform_web.cpp).
+
+(function () {
+  'use strict';
+  // Input record kinds and virtual keys, as in platform_web.cpp and platform.h.
+  const IN_KEY_DOWN = 1, IN_KEY_UP = 2, IN_STYLUS_DOWN = 3, IN_STYLUS_MOVE = 4, IN_STYLUS_UP = 5;
+  const IN_HIDDEN = 6, IN_SHOWN = 7;
+  const VK = {
+    RETURN: 0x0d, ESCAPE: 0x1b, LEFT: 0x25, UP: 0x26, RIGHT: 0x27, DOWN: 0x28,
+    F1: 0x70, F8: 0x77, APP1: 0xc1, ACTION86: 0x86, FIRE: 0x31,
+  };
+  const DATA_DIR = '/quib';
+  const PREFS_NAME = 'Quib-preferences.dat';
+  const DB_NAME = 'quib', DB_STORE = 'files';
+
+  // Desktop keys -> the handheld's virtual keys, as the desktop maps them.
+  const KEYS = {
+    ArrowLeft: VK.LEFT, ArrowRight: VK.RIGHT, ArrowUp: VK.UP, ArrowDown: VK.DOWN,
+    Enter: VK.RETURN, NumpadEnter: VK.RETURN, Escape: VK.ESCAPE,
+    F1: 0x70, F2: 0x71, F3: 0x72, F4: 0x73, F5: 0x74, F6: 0x75, F7: 0x76, F8: 0x77, F9: 0x78,
+    Space: 0xc1, ControlLeft: 0xc2, AltLeft: 0xc3, ControlRight: 0xc4, Tab: 0xc5, Backspace: 0xc6,
+    ShiftRight: VK.ACTION86,
+  };
+  for (let d = 0; d <= 9; d++) KEYS['Digit' + d] = KEYS['Numpad' + d] = 0x30 + d;
+  // keys the browser keeps for itself (reload, the developer tools)
+  const BROWSER_KEYS = new Set(['F5', 'F12']);
+
+  // On-screen buttons, in display pixels of the 240 x 320 display: the rows
+  // above and below the 160 x 160 frame. Directions for the left thumb, jump,
+  // fire and the action key for the right one, the menu at the top.
+  const PAD = { cx: 50, cy: 280, r: 40 };
+  const BUTTONS = [
+    { vk: VK.APP1, cx: 204, cy: 284, r: 28, label: 'JUMP' },
+    { vk: VK.FIRE, cx: 148, cy: 298, r: 18, label: 'FIRE' },
+    { vk: VK.RETURN, cx: 148, cy: 257, r: 15, label: 'OK' },
+    { vk: VK.F8, x: 178, y: 10, w: 54, h: 26, label: 'MENU' },
+  ];
+  const REACH = 1.3;  // a touch this many radii from a button still takes it
+
+  const page = {
+    width: 240, height: 320,
+    screen: null, pad: null, stage: null, draw: null, image: null, image32: null,
+    input: [],
+    keyCount: new Map(),      // virtual key -> pointers and keys holding it
+    keyboardHeld: new Set(),  // keyboard codes down
+    pointers: new Map(),      // pointer id -> { stylus } or { keys: Set }
+    stylusPointer: null,
+    padVisible: true,
+    running: false,
+    ended: false,
+    db: null,
+    persisted: null,          // bytes last put into IndexedDB
+    audio: null,
+    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0 },
+  };
+
+  function push(kind, value, x, y) { page.input.push(kind, value | 0, x | 0, y | 0); }
+
+  function pressKey(vk) {
+    const n = page.keyCount.get(vk) || 0;
+    page.keyCount.set(vk, n + 1);
+    if (n === 0) push(IN_KEY_DOWN, vk);
+  }
+
+  function releaseKey(vk) {
+    const n = page.keyCount.get(vk) || 0;
+    if (n <= 1) page.keyCount.delete(vk);
+    else page.keyCount.set(vk, n - 1);
+    if (n === 1) push(IN_KEY_UP, vk);
+  }
+
+  // Everything held is let go (the page lost the keyboard or was hidden).
+  function releaseAll() {
+    for (const code of page.keyboardHeld) releaseKey(KEYS[code]);
+    page.keyboardHeld.clear();
+    page.pointers.forEach((p) => endPointer(p));  // (the minifier loses for-of destructuring)
+    page.pointers.clear();
+    drawPad();
+  }
+
+  // ---- display ----
+
+  function layout() {
+    if (!page.stage) return;
+    const vw = window.innerWidth, vh = window.innerHeight;
+    let scale = Math.min(vw / page.width, vh / page.height);
+    if (scale >= 2) scale = Math.floor(scale);  // sharp whole pixels where there is room
+    page.stage.style.width = Math.floor(page.width * scale) + 'px';
+    page.stage.style.height = Math.floor(page.height * scale) + 'px';
+  }
+
+  function showFrame(pixels, fw, fh, x, y, w, h) {
+    if (!page.image || page.image.width !== fw || page.image.height !== fh) {
+      page.image = page.draw.createImageData(fw, fh);
+      page.image32 = new Uint32Array(page.image.data.buffer);
+    }
+    const src = HEAPU16, out = page.image32, base = pixels >> 1;
+    for (let row = y; row < y + h; row++) {
+      let i = row * fw + x;
+      const end = i + w;
+      for (; i < end; i++) {
+        const p = src[base + i];
+        const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        out[i] = 0xff000000 | (((b << 3) | (b >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 3) | (r >> 2));
+      }
+    }
+    page.draw.putImageData(page.image, 0, 0, x, y, w, h);
+    const s = page.stats;
+    if (s.frames++ === 0) s.firstFrameMs = performance.now() - s.startMs;
+  }
+
+  // ---- on-screen buttons ----
+
+  function padKeys(x, y) {
+    const keys = new Set();
+    const dx = x - PAD.cx, dy = y - PAD.cy;
+    if (dx * dx + dy * dy <= PAD.r * PAD.r * REACH * REACH) {
+      const dead = PAD.r * 0.25, ax = Math.abs(dx), ay = Math.abs(dy);
+      if (ax > dead && ax >= ay * 0.5) keys.add(dx < 0 ? VK.LEFT : VK.RIGHT);
+      if (ay > dead && ay >= ax * 0.5) keys.add(dy < 0 ? VK.UP : VK.DOWN);
+      return keys;
+    }
+    for (const b of BUTTONS) {
+      if (b.r !== undefined) {
+        const bx = x - b.cx, by = y - b.cy, reach = b.r * REACH;
+        if (bx * bx + by * by <= reach * reach) keys.add(b.vk);
+      } else if (x >= b.x - 6 && x < b.x + b.w + 6 && y >= b.y - 6 && y < b.y + b.h + 6) {
+        keys.add(b.vk);
+      }
+    }
+    return keys;
+  }
+
+  // A touch on the buttons' rows (outside the frame) is a button's.
+  function onPadRows(x, y) {
+    const top = (page.height - 160) >> 1;
+    return y < top || y >= top + 160;
+  }
+
+  function drawPad() {
+    const c = page.pad;
+    if (!c) return;
+    const g = c.getContext('2d');
+    const k = c.width / page.width;
+    g.clearRect(0, 0, c.width, c.height);
+    if (!page.padVisible) return;
+    g.save();
+    g.scale(k, k);
+    g.lineWidth = 1.5;
+    g.font = 'bold 9px sans-serif';
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    const held = (vk) => page.keyCount.has(vk);
+    const fill = (on) => (on ? 'rgba(255,220,120,0.75)' : 'rgba(255,255,255,0.18)');
+    g.strokeStyle = 'rgba(255,255,255,0.55)';
+    // the direction pad: a ring with four arrows
+    g.beginPath();
+    g.arc(PAD.cx, PAD.cy, PAD.r, 0, Math.PI * 2);
+    g.fillStyle = 'rgba(255,255,255,0.08)';
+    g.fill();
+    g.stroke();
+    const arrows = [[VK.UP, 0, -1], [VK.DOWN, 0, 1], [VK.LEFT, -1, 0], [VK.RIGHT, 1, 0]];
+    for (const arrow of arrows) {
+      const vk = arrow[0], ux = arrow[1], uy = arrow[2];
+      const tx = PAD.cx + ux * PAD.r * 0.72, ty = PAD.cy + uy * PAD.r * 0.72;
+      const bx = PAD.cx + ux * PAD.r * 0.3, by = PAD.cy + uy * PAD.r * 0.3;
+      g.beginPath();
+      g.moveTo(tx, ty);
+      g.lineTo(bx - uy * 11, by + ux * 11);
+      g.lineTo(bx + uy * 11, by - ux * 11);
+      g.closePath();
+      g.fillStyle = fill(held(vk));
+      g.fill();
+      g.stroke();
+    }
+    for (const b of BUTTONS) {
+      g.beginPath();
+      if (b.r !== undefined) g.arc(b.cx, b.cy, b.r, 0, Math.PI * 2);
+      else g.rect(b.x, b.y, b.w, b.h);
+      g.fillStyle = fill(held(b.vk));
+      g.fill();
+      g.stroke();
+      g.fillStyle = 'rgba(255,255,255,0.9)';
+      if (b.r !== undefined) g.fillText(b.label, b.cx, b.cy);
+      else g.fillText(b.label, b.x + b.w / 2, b.y + b.h / 2);
+    }
+    g.restore();
+  }
+
+  function setPadVisible(visible) {
+    if (page.padVisible === visible) return;
+    page.padVisible = visible;
+    drawPad();
+  }
+
+  // ---- pointers and touch: the stylus, or the buttons ----
+
+  function displayPos(e) {
+    const r = page.screen.getBoundingClientRect();
+    return [Math.floor(((e.clientX - r.left) * page.width) / r.width),
+            Math.floor(((e.clientY - r.top) * page.height) / r.height)];
+  }
+
+  function endPointer(p) {
+    if (p.stylus) {
+      push(IN_STYLUS_UP, 0, p.x, p.y);
+      page.stylusPointer = null;
+    } else {
+      for (const vk of p.keys) releaseKey(vk);
+    }
+  }
+
+  function onPointerDown(e) {
+    if (page.ended) return restart(e);
+    unlockAudio();
+    if (e.pointerType === 'touch') setPadVisible(true);
+    const [x, y] = displayPos(e);
+    let p = null;
+    if (page.padVisible && onPadRows(x, y)) {
+      p = { keys: padKeys(x, y) };
+      for (const vk of p.keys) pressKey(vk);
+      drawPad();
+    } else if (page.stylusPointer === null) {
+      p = { stylus: true, x, y };
+      page.stylusPointer = e.pointerId;
+      push(IN_STYLUS_DOWN, 0, x, y);
+    }
+    if (p === null) return;
+    page.pointers.set(e.pointerId, p);
+    if (e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
+    e.preventDefault();
+  }
+
+  function onPointerMove(e) {
+    const p = page.pointers.get(e.pointerId);
+    if (!p) return;
+    const [x, y] = displayPos(e);
+    if (p.stylus) {
+      if (x === p.x && y === p.y) return;
+      p.x = x;
+      p.y = y;
+      push(IN_STYLUS_MOVE, 0, x, y);
+      return;
+    }
+    // a thumb sliding over the buttons changes what it holds
+    const keys = padKeys(x, y);
+    let changed = false;
+    for (const vk of p.keys) if (!keys.has(vk)) { releaseKey(vk); changed = true; }
+    for (const vk of keys) if (!p.keys.has(vk)) { pressKey(vk); changed = true; }
+    p.keys = keys;
+    if (changed) drawPad();
+    e.preventDefault();
+  }
+
+  function onPointerUp(e) {
+    const p = page.pointers.get(e.pointerId);
+    if (!p) return;
+    page.pointers.delete(e.pointerId);
+    if (p.stylus) {
+      const pos = displayPos(e);
+      p.x = pos[0];
+      p.y = pos[1];
+    }
+    endPointer(p);
+    drawPad();
+    e.preventDefault();
+  }
+
+  // ---- keyboard ----
+
+  function onKeyDown(e) {
+    if (page.ended) return restart(e);
+    unlockAudio();
+    const vk = KEYS[e.code];
+    if (vk === undefined || e.metaKey) return;
+    if (BROWSER_KEYS.has(e.code)) return;
+    e.preventDefault();
+    setPadVisible(false);  // a keyboard needs no buttons on the screen
+    if (e.repeat || page.keyboardHeld.has(e.code)) return;
+    page.keyboardHeld.add(e.code);
+    pressKey(vk);
+  }
+
+  function onKeyUp(e) {
+    const vk = KEYS[e.code];
+    if (vk === undefined || !page.keyboardHeld.has(e.code)) return;
+    e.preventDefault();
+    page.keyboardHeld.delete(e.code);
+    releaseKey(vk);
+  }
+
+  // ---- audio: the 8-bit stream through Web Audio ----
+
+  // The sink that plays queued chunks of samples at the stream's rate (read
+  // with a fractional step when the context runs at another rate) and tells
+  // how many it played. As an AudioWorklet, and on the page's thread where
+  // the browser has none (plain http from another host).
+  const SINK_SOURCE = `
+    class QuibSink {
+      constructor(step) { this.chunks = []; this.pos = 0; this.frac = 0; this.step = step; this.gen = 0; }
+      take(m) {
+        if (m.reset) { this.chunks = []; this.pos = 0; this.frac = 0; this.gen = m.gen; }
+        else if (m.gen === this.gen) this.chunks.push(m.samples);
+      }
+      fill(out) {
+        let played = 0;
+        for (let i = 0; i < out.length; i++) {
+          const chunk = this.chunks[0];
+          if (chunk === undefined) { out[i] = 0; continue; }
+          out[i] = chunk[this.pos];
+          this.frac += this.step;
+          while (this.frac >= 1) {
+            this.frac -= 1;
+            this.pos++;
+            played++;
+            if (this.pos >= this.chunks[0].length) {
+              this.chunks.shift();
+              this.pos = 0;
+              if (this.chunks.length === 0) { this.frac = 0; break; }
+            }
+          }
+        }
+        return played;
+      }
+    }
+    if (typeof AudioWorkletProcessor !== 'undefined') {
+      class QuibSinkProcessor extends AudioWorkletProcessor {
+        constructor(options) {
+          super();
+          this.sink = new QuibSink(options.processorOptions.step);
+          this.unreported = 0;
+          this.port.onmessage = (e) => this.sink.take(e.data);
+        }
+        process(inputs, outputs) {
+          const out = outputs[0];
+          this.unreported += this.sink.fill(out[0]);
+          for (let c = 1; c < out.length; c++) out[c].set(out[0]);
+          if (this.unreported > 0) {
+            this.port.postMessage({ gen: this.sink.gen, played: this.unreported });
+            this.unreported = 0;
+          }
+          return true;
+        }
+      }
+      registerProcessor('quib-sink', QuibSinkProcessor);
+    }
+  `;
+
+  function makeAudio(rate) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    let ctx;
+    try {
+      ctx = new Context({ sampleRate: rate, latencyHint: 'interactive' });
+    } catch (e) {
+      ctx = new Context();
+    }
+    const a = { ctx, rate, gen: 0, posted: 0, played: 0, pending: [], port: null, paused: false, kind: '' };
+    const step = rate / ctx.sampleRate;
+    const onPlayed = (m) => { if (m.gen === a.gen) a.played += m.played; };
+    if (ctx.audioWorklet && window.isSecureContext) {
+      a.kind = 'worklet';
+      const url = URL.createObjectURL(new Blob([SINK_SOURCE], { type: 'application/javascript' }));
+      ctx.audioWorklet.addModule(url).then(() => {
+        const node = new AudioWorkletNode(ctx, 'quib-sink', { numberOfInputs: 0, outputChannelCount: [1],
+                                                               processorOptions: { step } });
+        node.port.onmessage = (e) => onPlayed(e.data);
+        node.connect(ctx.destination);
+        a.port = node.port;
+        for (const m of a.pending) a.port.postMessage(m);
+        a.pending = [];
+      }).catch((e) => console.warn('quib: no audio worklet:', e));
+    } else {
+      a.kind = 'script';
+      const sink = new (new Function(SINK_SOURCE + '; return QuibSink;')())(step);
+      const node = ctx.createScriptProcessor(1024, 0, 1);
+      node.onaudioprocess = (e) => onPlayed({ gen: sink.gen, played: sink.fill(e.outputBuffer.getChannelData(0)) });
+      node.connect(ctx.destination);
+      a.port = { postMessage: (m) => sink.take(m) };
+    }
+    return a;
+  }
+
+  function audioSend(m) {
+    const a = page.audio;
+    if (a.port) a.port.postMessage(m);
+    else a.pending.push(m);
+  }
+
+  function unlockAudio() {
+    const a = page.audio;
+    if (a && !a.paused && a.ctx.state !== 'running') a.ctx.resume().catch(() => {});
+  }
+
+  function audioOpen(rate) {
+    if (!page.audio || page.audio.rate !== rate) {
+      if (page.audio) page.audio.ctx.close();
+      page.audio = makeAudio(rate);
+      if (!page.audio) return false;
+    }
+    audioClose();
+    page.audio.paused = false;
+    return true;
+  }
+
+  function audioClose() {
+    const a = page.audio;
+    if (!a) return;
+    a.gen++;
+    a.posted = a.played = 0;
+    a.pending = a.pending.filter(() => false);
+    audioSend({ reset: true, gen: a.gen });
+  }
+
+  function audioQueue(data, bytes) {
+    const a = page.audio;
+    if (!a) return;
+    const samples = new Float32Array(bytes);
+    for (let i = 0; i < bytes; i++) samples[i] = (HEAPU8[data + i] - 128) / 128;
+    a.posted += bytes;
+    audioSend({ gen: a.gen, samples });
+  }
+
+  function audioQueued() {
+    const a = page.audio;
+    return a ? Math.max(0, a.posted - a.played) : 0;
+  }
+
+  function audioPause(paused) {
+    const a = page.audio;
+    if (!a) return;
+    a.paused = paused;
+    if (paused) a.ctx.suspend().catch(() => {});
+    else unlockAudio();
+  }
+
+  // ---- the preferences file in IndexedDB ----
+
+  function openDb() {
+    return new Promise((resolve, reject) => {
+      if (!window.indexedDB) return reject(new Error('no IndexedDB'));
+      const request = indexedDB.open(DB_NAME, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function loadPrefs(db) {
+    return new Promise((resolve, reject) => {
+      const request = db.transaction(DB_STORE, 'readonly').objectStore(DB_STORE).get(PREFS_NAME);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The file as the program last wrote it goes into IndexedDB (one put,
+  // started at once: the page may be on its way out).
+  function persistPrefs() {
+    if (!page.db) return;
+    let bytes;
+    try {
+      bytes = FS.readFile(DATA_DIR + '/' + PREFS_NAME);
+    } catch (e) {
+      return;  // not written yet
+    }
+    if (sameBytes(bytes, page.persisted)) return;
+    try {
+      const tx = page.db.transaction(DB_STORE, 'readwrite');
+      tx.objectStore(DB_STORE).put(bytes, PREFS_NAME);
+      if (tx.commit) tx.commit();
+      page.persisted = bytes;
+    } catch (e) {
+      console.warn('quib: progress not kept in the browser:', e);
+    }
+  }
+
+  // The page hides (another tab, the phone's home screen, a reload): the
+  // program saves between two messages, and the file is kept.
+  function savePrefs() {
+    if (!page.running || page.ended || !Module._SysWebSave) return;
+    if (Module._SysWebSave() !== 0) persistPrefs();
+  }
+
+  function onVisibility() {
+    if (document.hidden) {
+      releaseAll();
+      push(IN_HIDDEN, 0);
+      savePrefs();
+    } else {
+      push(IN_SHOWN, 0);
+    }
+  }
+
+  // ---- the end of the program ----
+
+  function restart(e) {
+    e.preventDefault();
+    window.location.reload();
+  }
+
+  function note(text) {
+    const el = document.getElementById('note');
+    if (el) {
+      el.textContent = text;
+      el.hidden = false;
+    }
+  }
+
+  // ---- what the program calls ----
+
+  Module.quib = {
+    stats: page.stats,
+    open(width, height) {
+      page.screen = document.getElementById('screen');
+      page.pad = document.getElementById('pad');
+      page.stage = document.getElementById('stage');
+      if (!page.screen) return false;
+      page.width = width;
+      page.height = height;
+      page.screen.width = width;
+      page.screen.height = height;
+      page.draw = page.screen.getContext('2d', { alpha: false });
+      page.draw.fillStyle = '#000';
+      page.draw.fillRect(0, 0, width, height);
+      if (page.pad) {
+        page.pad.width = width * 4;
+        page.pad.height = height * 4;
+      }
+      const target = page.stage || page.screen;
+      target.addEventListener('pointerdown', onPointerDown);
+      target.addEventListener('pointermove', onPointerMove);
+      target.addEventListener('pointerup', onPointerUp);
+      target.addEventListener('pointercancel', onPointerUp);
+      target.addEventListener('contextmenu', (e) => e.preventDefault());
+      window.addEventListener('keydown', onKeyDown);
+      window.addEventListener('keyup', onKeyUp);
+      window.addEventListener('blur', releaseAll);
+      window.addEventListener('resize', layout);
+      document.addEventListener('visibilitychange', onVisibility);
+      window.addEventListener('pagehide', savePrefs);
+      layout();
+      drawPad();
+      page.running = true;
+      return true;
+    },
+    closed() {
+      page.running = false;
+      page.ended = true;
+      persistPrefs();
+      note('Quib has ended. Press a key or tap to play again.');
+    },
+    setTitle(title) { document.title = title; },
+    takeInput(out, most) {
+      const records = Math.min(most, page.input.length / 4);
+      const words = records * 4;
+      for (let i = 0; i < words; i++) HEAP16[(out >> 1) + i] = page.input[i];
+      page.input.splice(0, words);
+      return records;
+    },
+    showFrame,
+    tickTime(ms) {
+      const s = page.stats;
+      s.ticks++;
+      s.tickTotalMs += ms;
+      if (ms > s.tickMaxMs) s.tickMaxMs = ms;
+    },
+    audioOpen, audioClose, audioQueue, audioQueued, audioPause,
+    audioKind() { return page.audio ? page.audio.kind : ''; },
+    audioState() { return page.audio ? page.audio.ctx.state : ''; },
+    padVisible() { return page.padVisible; },
+    messageBox(title, text) {
+      console.warn(title + ': ' + text);
+      note(text);
+    },
+  };
+
+  Module.arguments = ['--data-dir', DATA_DIR];
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  Module.preRun = (Module.preRun || []).concat([function () {
+    FS.mkdirTree(DATA_DIR);
+    addRunDependency('quib-prefs');
+    openDb()
+      .then((db) => {
+        page.db = db;
+        return loadPrefs(db);
+      })
+      .then((bytes) => {
+        if (bytes instanceof Uint8Array) {
+          FS.writeFile(DATA_DIR + '/' + PREFS_NAME, bytes);
+          page.persisted = bytes;
+        }
+      })
+      .catch((e) => console.warn('quib: progress is not kept in this browser:', e))
+      .finally(() => removeRunDependency('quib-prefs'));
+  }]);
+})();
