@@ -54,7 +54,7 @@
     db: null,
     persisted: null,          // bytes last put into IndexedDB
     audio: null,
-    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0 },
+    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0 },
   };
 
   function push(kind, value, x, y) { page.input.push(kind, value | 0, x | 0, y | 0); }
@@ -230,7 +230,11 @@
     }
     if (p === null) return;
     page.pointers.set(e.pointerId, p);
-    if (e.target.setPointerCapture) e.target.setPointerCapture(e.pointerId);
+    try {
+      e.target.setPointerCapture(e.pointerId);  // a thumb sliding off the page still ends here
+    } catch (err) {
+      // a pointer the browser no longer knows
+    }
     e.preventDefault();
   }
 
@@ -358,9 +362,12 @@
     } catch (e) {
       ctx = new Context();
     }
-    const a = { ctx, rate, gen: 0, posted: 0, played: 0, pending: [], port: null, paused: false, kind: '' };
+    const a = { ctx, rate, gen: 0, posted: 0, played: 0, total: 0, pending: [], port: null, paused: false, kind: '' };
     const step = rate / ctx.sampleRate;
-    const onPlayed = (m) => { if (m.gen === a.gen) a.played += m.played; };
+    const onPlayed = (m) => {
+      a.total += m.played;
+      if (m.gen === a.gen) a.played += m.played;
+    };
     if (ctx.audioWorklet && window.isSecureContext) {
       a.kind = 'worklet';
       const url = URL.createObjectURL(new Blob([SINK_SOURCE], { type: 'application/javascript' }));
@@ -575,8 +582,11 @@
       if (ms > s.tickMaxMs) s.tickMaxMs = ms;
     },
     audioOpen, audioClose, audioQueue, audioQueued, audioPause,
-    audioKind() { return page.audio ? page.audio.kind : ''; },
-    audioState() { return page.audio ? page.audio.ctx.state : ''; },
+    // what the device does: the sink's kind, the context's state and rate, samples played
+    audioInfo() {
+      const a = page.audio;
+      return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total } : null;
+    },
     padVisible() { return page.padVisible; },
     messageBox(title, text) {
       console.warn(title + ': ' + text);
@@ -599,6 +609,7 @@
         if (bytes instanceof Uint8Array) {
           FS.writeFile(DATA_DIR + '/' + PREFS_NAME, bytes);
           page.persisted = bytes;
+          page.stats.keptBytes = bytes.length;
         }
       })
       .catch((e) => console.warn('quib: progress is not kept in this browser:', e))
