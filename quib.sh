@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Build helper for Quib on Debian.
 #   ./quib.sh play [game options]   build a release and start the game
-#   ./quib.sh test                  build and run every test (ASan+UBSan, then TSan for audio)
+#   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)
 #   ./quib.sh bench                 build and run the benchmarks
 #   ./quib.sh package               build the Debian package (build/package/quib_*.deb)
 #   ./quib.sh web                   build the web page into build/web (serve it with any static server)
@@ -47,6 +47,16 @@ build_web() {
   echo "quib.sh: the page is in build/web (python3 -m http.server -d build/web 8000, then http://localhost:8000/)"
 }
 
+# The page in Debian's Chromium, driven by playwright-core from npm (which
+# brings no browser of its own).
+test_web() {
+  need_packages emscripten chromium python3
+  command -v npm >/dev/null || need_packages nodejs npm
+  build_web >/dev/null
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+  node --test tests/web/
+}
+
 # A release for /usr with Debian's hardening flags, packed by CPack.
 build_package() {
   need_packages dpkg-dev
@@ -75,6 +85,7 @@ case "${1:-play}" in
     need_packages dpkg-dev lintian desktop-file-utils appstream
     build_package >/dev/null
     tests/package/check_package.sh build/package
+    test_web
     ;;
   package)
     build_package
