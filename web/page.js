@@ -31,7 +31,7 @@
   // On-screen buttons, in display pixels of the 240 x 320 display: the rows
   // above and below the 160 x 160 frame. Directions for the left thumb, jump,
   // fire and the action key for the right one, the menu at the top.
-  const PAD = { cx: 50, cy: 280, r: 40 };
+  const PAD = { cx: 48, cy: 279, r: 38 };
   const BUTTONS = [
     { vk: VK.APP1, cx: 204, cy: 284, r: 28, label: 'JUMP' },
     { vk: VK.FIRE, cx: 148, cy: 298, r: 18, label: 'FIRE' },
@@ -549,6 +549,8 @@
       target.addEventListener('pointerup', onPointerUp);
       target.addEventListener('pointercancel', onPointerUp);
       target.addEventListener('contextmenu', (e) => e.preventDefault());
+      // a touch anywhere on the page brings the buttons back
+      window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') setPadVisible(true); }, true);
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('keyup', onKeyUp);
       window.addEventListener('blur', releaseAll);

@@ -160,10 +160,12 @@ test('the program starts in the page from a static server, with the intro on its
     const pixels = c.getContext('2d').getImageData(x, y, size, size).data;
     const colours = new Set();
     for (let i = 0; i < pixels.length; i += 4) colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-    return { colours: colours.size, firstFrameMs: Module.quib.stats.firstFrameMs };
+    const s = Module.quib.stats;
+    return { colours: colours.size, firstFrameMs: s.firstFrameMs, sinceNavigation: s.startMs + s.firstFrameMs };
   }, FRAME);
   assert.ok(seen.colours >= 8, 'the frame holds a picture, not ' + seen.colours + ' colours');
-  t.diagnostic('first frame ' + Math.round(seen.firstFrameMs) + ' ms after the script started');
+  t.diagnostic('first frame ' + Math.round(seen.sinceNavigation) + ' ms after the navigation, ' +
+               Math.round(seen.firstFrameMs) + ' ms after the script started');
 });
 
 test('a key starts the audio at 22,050 Hz, hides the buttons and skips to the main menu', async (t) => {
