@@ -1,13 +1,16 @@
 // Audio costs: the game's mixer with all six channels sounding (a song on
 // the four music channels, two effects kept going on channels 4 and 5), and
-// the same song rendered whole by our replay and by Debian's xmp (libxmp)
-// in the same run:
-//   xmp --norc --nocmd -m -b 8 -f 22050 -i nearest -o OUT.wav SONG.mod
+// the game's mixer against libxmp (Debian's libxmp-dev, linked into this
+// program) on every shipped song: 22,050 Hz, 8-bit mono, nearest sample.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#ifdef QUIB_HAVE_LIBXMP
+#include <xmp.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kXmp = "/usr/bin/xmp";
 constexpr ResourceId kSongHeader = 5500;
 const std::string kSongFile = std::string(QUIB_SOURCE_DIR) + "/assets/music/5500-rockyroads.mod";
 
@@ -70,68 +72,116 @@ void BM_MixSixChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSixChannels)->UseRealTime();
 
-// Frames of a 22,050 Hz WAV file, 0 when it cannot be read.
-uint64_t WavFrames(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!FileRead(path, &bytes) || bytes.size() < 44) return 0;
-  const uint32_t blockAlign = bytes[32] | bytes[33] << 8;
-  return blockAlign != 0 ? (bytes.size() - 44) / blockAlign : 0;
-}
+#ifdef QUIB_HAVE_LIBXMP
+// Seconds of each song mixed per round, and the rounds. Rounds alternate
+// which mixer goes first, so that neither always runs on a warm cache.
+constexpr uint32_t kSongSeconds = 60;
+constexpr int kRounds = 6;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The whole song, once per iteration by each: ours (sound start-up, load
-// with decrunching, replay, mix, WAV file) and xmp (a process of its own:
-// start-up, load, mix, WAV file).
-void BM_SongOursAgainstXmp(benchmark::State& state) {
-  if (access(kXmp, X_OK) != 0) {
-    state.SkipWithError("xmp is not installed (apt-get install xmp)");
-    return;
+struct ShippedSong {
+  ResourceId header;
+  std::vector<uint8_t> file;  // the .mod file, for libxmp
+};
+
+std::vector<ShippedSong> ShippedSongs() {
+  std::vector<ShippedSong> out;
+  const std::filesystem::path dir = std::filesystem::path(QUIB_SOURCE_DIR) / "assets" / "music";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".mod" || name.size() < 5) continue;
+    ShippedSong song{ResourceId(std::stoi(name.substr(0, 4))), {}};
+    if (FileRead(entry.path().string(), &song.file)) out.push_back(std::move(song));
   }
-  const std::string dir = std::filesystem::temp_directory_path() / ("quib-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string theirs = dir + "/xmp.wav", ours = dir + "/ours.wav";
-  const std::string command = std::string(kXmp) + " --norc --nocmd -m -b 8 -f 22050 -i nearest -o " + theirs +
-                              " " + kSongFile + " > /dev/null 2>&1";
-  std::vector<PackEntry> resources;
-  std::string error;
-  if (!SongResources(&resources, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  double oursTime = 0, xmpTime = 0;
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("xmp failed");
-      break;
-    }
-    xmpTime += Seconds(start);
-    frames = WavFrames(theirs);
-    start = std::chrono::steady_clock::now();
-    RenderHost host;
-    if (!RenderHostOpen(&host, resources)) {
-      state.SkipWithError("no memory");
-      RenderHostClose(&host);
-      break;
-    }
-    WavWriteMono8(ours, RenderSong(kSongHeader, uint32_t(frames), {}), RENDER_RATE);
-    RenderHostClose(&host);
-    oursTime += Seconds(start);
-  }
-  const double n = double(state.iterations());
-  if (n > 0 && oursTime > 0 && xmpTime > 0) {
-    state.counters["song_samples"] = double(frames);
-    state.counters["ours_x_realtime"] = double(frames) * n / double(RENDER_RATE) / oursTime;
-    state.counters["xmp_x_realtime"] = double(frames) * n / double(RENDER_RATE) / xmpTime;
-    state.counters["ours_over_xmp"] = xmpTime / oursTime;  // above 1: ours is faster
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+  std::sort(out.begin(), out.end(), [](const ShippedSong& a, const ShippedSong& b) { return a.header < b.header; });
+  return out;
 }
-BENCHMARK(BM_SongOursAgainstXmp)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// libxmp in this process: load, start at 22,050 Hz 8-bit unsigned mono with
+// nearest-sample resampling, and time only the mixing of `samples`.
+double LibxmpSeconds(const ShippedSong& song, uint32_t samples, std::vector<uint8_t>* buffer) {
+  xmp_context context = xmp_create_context();
+  if (xmp_load_module_from_memory(context, song.file.data(), long(song.file.size())) != 0) {
+    xmp_free_context(context);
+    return -1;
+  }
+  double took = -1;
+  if (xmp_start_player(context, RENDER_RATE, XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED | XMP_FORMAT_MONO) == 0) {
+    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t done = 0; done < samples; done += uint32_t(buffer->size())) {
+      xmp_play_buffer(context, buffer->data(), int(buffer->size()), 0);
+    }
+    took = Seconds(start);
+    benchmark::DoNotOptimize(buffer->data());
+    xmp_end_player(context);
+  }
+  xmp_release_module(context);
+  xmp_free_context(context);
+  return took;
+}
+
+// The game's ModMix over the built-in pack, buffer by buffer as the mixing
+// thread calls it; the load is not timed.
+double OursSeconds(const ShippedSong& song, uint32_t samples, std::vector<uint8_t>* buffer) {
+  ModLoad(song.header);
+  ModPlay();
+  const auto start = std::chrono::steady_clock::now();
+  for (uint32_t done = 0; done < samples; done += uint32_t(buffer->size())) {
+    RenderMix(buffer->data(), uint32_t(buffer->size()));
+  }
+  const double took = Seconds(start);
+  benchmark::DoNotOptimize(buffer->data());
+  return took;
+}
+
+// Every shipped song, 60 s each, by our mixer and by libxmp in interleaved
+// rounds; prints each round's ratio and the whole.
+void BM_MixerAgainstLibxmp(benchmark::State& state) {
+  const std::vector<ShippedSong> songs = ShippedSongs();
+  RenderHost host;
+  if (songs.empty() || !RenderHostOpen(&host, {})) {
+    state.SkipWithError("no songs under assets/music, or no memory");
+    RenderHostClose(&host);
+    return;
+  }
+  std::vector<uint8_t> buffer(PlatShortAudioFrames(RENDER_RATE));
+  const uint32_t samples = kSongSeconds * RENDER_RATE;
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; round++) {
+      double oursRound = 0, theirsRound = 0;
+      for (const ShippedSong& song : songs) {
+        const bool oursFirst = round % 2 == 0;
+        if (oursFirst) oursRound += OursSeconds(song, samples, &buffer);
+        const double t = LibxmpSeconds(song, samples, &buffer);
+        if (t < 0) {
+          state.SkipWithError("libxmp cannot play a shipped song");
+          RenderHostClose(&host);
+          return;
+        }
+        theirsRound += t;
+        if (!oursFirst) oursRound += OursSeconds(song, samples, &buffer);
+      }
+      std::printf("round %d: ours %.1f ms, libxmp %.1f ms: ours %.2fx libxmp\n", round, oursRound * 1e3,
+                  theirsRound * 1e3, theirsRound / oursRound);
+      ours += oursRound;
+      theirs += theirsRound;
+    }
+  }
+  const double audio = double(samples) / double(RENDER_RATE) * double(songs.size()) * kRounds * double(state.iterations());
+  std::printf("%zu songs x %u s x %d rounds: ours %.0fx real time, libxmp %.0fx: ours %.2fx libxmp\n", songs.size(),
+              kSongSeconds, kRounds, audio / ours, audio / theirs, theirs / ours);
+  state.counters["ours_x_realtime"] = audio / ours;
+  state.counters["libxmp_x_realtime"] = audio / theirs;
+  state.counters["ours_over_libxmp"] = theirs / ours;  // above 1: ours is faster
+  RenderHostClose(&host);
+}
+BENCHMARK(BM_MixerAgainstLibxmp)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

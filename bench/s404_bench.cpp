@@ -1,5 +1,6 @@
 // S404: decrunch throughput against Debian's `ancient` decoder on the same
-// large block, and the cruncher's ratio and speed on the text corpus.
+// large block, and the cruncher's ratio and speed on the text corpus
+// (tests/data/alice.txt) and on the songs' module data.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/formats/formats.h"
@@ -16,7 +18,7 @@ namespace {
 
 std::vector<uint8_t> Corpus() {
   std::vector<uint8_t> text;
-  if (!FileRead(QUIB_SOURCE_DIR "/../shared/corpus/alice.txt", &text)) FileRead("/work/shared/corpus/alice.txt", &text);
+  FileRead(QUIB_SOURCE_DIR "/tests/data/alice.txt", &text);
   return text;
 }
 
@@ -24,20 +26,22 @@ std::vector<uint8_t> Corpus() {
 // ancient's process start-up is small beside its decoding.
 struct LargeBlock {
   std::vector<uint8_t> plain, block;
+  std::string dir;          // a folder of its own for `ancient`'s files, removed whole
   std::string path, empty;  // the block, and a block of nothing, as files for `ancient`
   LargeBlock() {
     const std::vector<uint8_t> text = Corpus();
     for (int i = 0; i < 64; i++) plain.insert(plain.end(), text.begin(), text.end());
     block = S404Crunch(plain.data(), uint32_t(plain.size()));
-    path = "/tmp/quib-bench-" + std::to_string(getpid()) + ".s404";
-    empty = path + ".empty";
+    std::string pattern = (std::filesystem::temp_directory_path() / "quib-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) dir = pattern;
+    path = dir + "/large.s404";
+    empty = dir + "/empty.s404";
     FileWrite(path, block);
     FileWrite(empty, S404Crunch(nullptr, 0));
   }
   ~LargeBlock() {
-    std::remove(path.c_str());
-    std::remove(empty.c_str());
-    std::remove((path + ".out").c_str());
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
   }
 };
 
@@ -100,6 +104,10 @@ BENCHMARK(BM_S404DecrunchVsAncient)->Iterations(10)->Unit(benchmark::kMillisecon
 
 void BM_S404CrunchCorpus(benchmark::State& state) {
   const std::vector<uint8_t> text = Corpus();
+  if (text.empty()) {
+    state.SkipWithError("no tests/data/alice.txt");
+    return;
+  }
   size_t blockSize = 0;
   for (auto _ : state) blockSize = S404Crunch(text.data(), uint32_t(text.size())).size();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -108,5 +116,34 @@ void BM_S404CrunchCorpus(benchmark::State& state) {
   state.counters["ratio_percent"] = 100.0 * double(blockSize) / double(text.size());
 }
 BENCHMARK(BM_S404CrunchCorpus)->Unit(benchmark::kMillisecond);
+
+// The module data the asset compiler and quib-render-mod crunch: every
+// song's header and pattern data.
+void BM_S404CrunchModules(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> parts;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(QUIB_SOURCE_DIR "/assets/music", error)) {
+    ModFile module;
+    std::string why;
+    if (entry.path().extension() != ".mod" || !ModRead(entry.path().string(), &module, &why)) continue;
+    parts.push_back(module.header);
+    parts.push_back(module.patterns);
+  }
+  if (parts.empty()) {
+    state.SkipWithError("no songs under assets/music");
+    return;
+  }
+  int64_t bytes = 0, packed = 0;
+  for (auto _ : state) {
+    packed = 0;
+    for (const std::vector<uint8_t>& part : parts) {
+      packed += int64_t(S404Crunch(part.data(), uint32_t(part.size())).size());
+      bytes += int64_t(part.size());
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["packed_bytes"] = double(packed);
+}
+BENCHMARK(BM_S404CrunchModules)->Unit(benchmark::kMillisecond);
 
 }  // namespace

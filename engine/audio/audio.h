@@ -13,14 +13,15 @@
 #include <mutex>
 
 #include "engine/api/api.h"
+#include "engine/platform/platform.h"
 
 struct PlatformRecord;  // engine/core
 
 enum : uint32_t {
   SND_BUFFERS = 3,            // output buffers
-  SND_BUFFER_SIZE = 4096,     // bytes each
-  SND_MIX_COUNT = 2048,       // units the mixer fills per buffer
-  SND_POLL_MS = 10,           // the thread's stop-event wait
+  SND_BUFFER_SIZE = 4096,     // bytes each: the most a buffer can hold
+  SND_MIX_COUNT = 2048,       // the most bytes the mixer fills per buffer (half a buffer, as ever)
+  SND_POLL_MS = PLAT_AUDIO_POLL_MS,  // the thread's stop-event wait
   SND_STOP_WAIT_MS = 1000,    // how long shutdown waits for the thread
   SND_MSG_DONE = 0x3BD,       // completion message: the device is done with a buffer
   SND_FORMAT_PCM = 1,
@@ -64,6 +65,11 @@ struct AudioState {
   uint32_t stereo;               // nonzero for two channels
   uint16_t bufferSize;           // bytes per output buffer: 4096
   uint8_t* buffers[SND_BUFFERS]; // 4096 bytes each, plain heap, zero-filled
+  // Bytes the mixer fills per buffer and the device plays of it: the
+  // platform's frames for the open stream's rate times its block alignment,
+  // at most SND_MIX_COUNT. The mixer's count and the queued length agree
+  // for every format.
+  uint16_t mixBytes;
   uint8_t running;               // 1 while the thread calls the mixer
   SndMixer mixer;                // of the open stream; null: buffers of 0
   void* mixerData;               // handed to the mixer on every call

@@ -60,8 +60,12 @@ int16_t SndOpen(uint32_t rateCode, uint16_t wide, uint16_t stereo, SndMixer mixe
   FillFormat(&a->format, rateCode, wide, stereo);
   // no device takes a rate of 0; the platform has a single output device
   if (a->format.sampleRate == 0 || Plat() == nullptr) return SND_NO_STREAM;
-  PlatAudioSpec spec{a->format.sampleRate, a->format.bitsPerSample, a->format.channels};
+  const uint32_t align = a->format.blockAlign;
+  uint32_t frames = Plat()->audioBufferFrames(a->format.sampleRate);
+  if (frames == 0 || frames * align > SND_MIX_COUNT) frames = SND_MIX_COUNT / align;
+  PlatAudioSpec spec{a->format.sampleRate, a->format.bitsPerSample, a->format.channels, frames};
   if (!Plat()->openAudio(spec)) return SND_NO_STREAM;
+  a->mixBytes = static_cast<uint16_t>(frames * align);
   a->device = 1;
   a->mixer = mixer;
   a->mixerData = data;

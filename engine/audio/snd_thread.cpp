@@ -1,6 +1,6 @@
 // The mixing thread: asks the open stream's mixer for a buffer whenever the
 // device holds fewer than three, writes it to the device and polls the stop
-// event every 10 ms.
+// event every 10 ms (at once while buffers are free).
 #include <chrono>
 #include <cstring>
 
@@ -17,7 +17,7 @@ bool SndWriteBuffer(AudioState* a, uint32_t i) {
   std::lock_guard<std::mutex> hold(a->streamLock);
   if (a->running != 1 || a->device == 0) return false;
   uint8_t* buffer = a->buffers[i];
-  const uint32_t count = a->bufferSize / 2;
+  const uint32_t count = a->mixBytes;
   if (a->mixer != nullptr) {
     a->mixer(a->mixerData, buffer, count);
   } else {
@@ -26,7 +26,7 @@ bool SndWriteBuffer(AudioState* a, uint32_t i) {
   SndBufferHeader& header = a->headers[i];  // unprepared, cleared, filled, prepared
   std::memset(&header, 0, sizeof header);
   header.data = buffer;
-  header.length = a->stereo != 0 ? a->bufferSize : count;
+  header.length = count;  // what the mixer wrote, whatever the format
   header.prepared = 1;
   Plat()->queueAudio(header.data, header.length);
   if (a->queuedCount == SND_BUFFERS) {
@@ -78,8 +78,8 @@ void SndCollectDone(AudioState* a) {
 }
 
 // NOTE: the thread runs at the default priority; an unprivileged Linux
-// thread cannot rise above it, and the device is fed from a queue of up to
-// three buffers (about 280 ms).
+// thread cannot rise above it. The device is fed from a queue of up to
+// three buffers of the platform's length (35 ms at 22,050 Hz on the desktop).
 void SndMixLoop(AudioState* a) {
   if (a == nullptr) return;
   {
@@ -89,7 +89,8 @@ void SndMixLoop(AudioState* a) {
   uint32_t i = 0;
   bool stopped = false;  // the last wait found the stop event set
   for (;;) {
-    if (SndWriteBuffer(a, i)) {
+    const bool wrote = SndWriteBuffer(a, i);
+    if (wrote) {
       while (SndFreeBuffers(a) == 0 && !stopped) {
         stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
         SndCollectDone(a);
@@ -97,7 +98,10 @@ void SndMixLoop(AudioState* a) {
       i = (i + 1) % SND_BUFFERS;
     }
     if (stopped) break;
-    stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
+    // a buffer free after a write is filled at once (the stop event only
+    // looked at): a thread held up refills the whole queue, and a buffer
+    // given back is refilled without another poll's delay
+    stopped = SndWaitEvent(a->stopEvent, wrote && SndFreeBuffers(a) > 0 ? 0u : uint32_t(SND_POLL_MS));
     SndCollectDone(a);
     if (stopped) break;
     a->passes++;

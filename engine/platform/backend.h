@@ -26,3 +26,8 @@ bool PlatSavePng(const char* path, const uint16_t* pixels, int width, int height
 bool PlatSingleInstanceTake();           // false when another instance runs (it was asked to raise)
 void PlatSingleInstanceRelease();
 bool PlatSingleInstanceRaiseRequested(); // true once per request that arrived
+
+// Line by line through a config file's text.
+std::string PlatTrim(const std::string& text);  // without surrounding blanks
+bool PlatNextLine(const std::string& text, size_t* start, std::string* line);  // trimmed; false at the end
+std::string PlatLineProblem(int line, const std::string& what);  // "line N: what"

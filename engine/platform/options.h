@@ -31,3 +31,61 @@ std::string PlatUserDataDir();
 std::string PlatInstallDataDir();
 void PlatSetUserDataDir(const std::string& dir);   // tests point it at a scratch folder
 bool PlatMakeDirs(const std::string& path);  // true when the folder exists afterwards
+
+// The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/quib,
+// else ~/.config/quib; "" when none can be named. Only the SDL backend reads
+// or writes it: headless runs stay the same wherever they run.
+std::string PlatConfigDir();
+
+// Game buttons of the controls file, each playing one of the handheld's keys.
+enum PlatControl : uint8_t {
+  CONTROL_NONE = 0,
+  CONTROL_UP,
+  CONTROL_DOWN,
+  CONTROL_LEFT,
+  CONTROL_RIGHT,
+  CONTROL_ACTION,
+  CONTROL_JUMP,
+  CONTROL_FIRE,
+  CONTROL_KEY3,
+  CONTROL_MENU,        // read while held, like F8
+  CONTROL_MENU_TAP,    // a press opens the menu, like F1
+  CONTROL_ACTION_TAP,  // a press acts once, like F2
+  CONTROL_QUIT,
+  CONTROL_COUNT,
+};
+
+constexpr int PLAT_KEY_CODES = 512;    // SDL scancodes
+constexpr int PLAT_PAD_BUTTONS = 32;   // SDL game-controller buttons
+
+// Which game button each desktop key and controller button plays.
+struct PlatControls {
+  uint8_t key[PLAT_KEY_CODES];    // scancode -> PlatControl
+  uint8_t pad[PLAT_PAD_BUTTONS];  // controller button -> PlatControl
+};
+
+extern const char* const kPlatControlsFile;  // the default controls file, with its comments
+const char* PlatControlName(uint8_t control);  // "jump"; "" for none
+uint8_t PlatControlKey(uint8_t control);       // the virtual key it plays; 0 for none
+void PlatControlsDefault(PlatControls* out);
+// Reads a controls file's text: a button the text leaves out keeps its
+// defaults. A line it cannot use, or a name in it, is skipped and told in
+// problems as "line N: ...".
+void PlatControlsParse(const std::string& text, PlatControls* out, std::vector<std::string>* problems);
+// Reads <config>/controls.txt, writing the defaults there when it is missing;
+// a file that cannot be read gives the defaults. Every problem goes to stderr.
+void PlatControlsLoad(PlatControls* out);
+
+// The window's scale and fullscreen choice, kept in <config>/window.txt.
+struct PlatWindowPrefs {
+  int scale = 0;  // 0: not remembered
+  bool fullscreen = false;
+};
+void PlatWindowPrefsParse(const std::string& text, PlatWindowPrefs* out, std::vector<std::string>* problems);
+PlatWindowPrefs PlatWindowPrefsLoad();                // nothing remembered when missing or unreadable
+bool PlatWindowPrefsSave(const PlatWindowPrefs& prefs);  // false when it cannot be written (told on stderr)
+
+// Config files: a small text file read whole, and a file replaced at once.
+enum PlatReadResult { PLAT_READ_OK, PLAT_READ_MISSING, PLAT_READ_FAILED };
+PlatReadResult PlatReadConfigFile(const std::string& path, std::string* text, std::string* why);
+bool PlatWriteConfigFile(const std::string& path, const std::string& text);  // false when not written

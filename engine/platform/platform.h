@@ -60,12 +60,27 @@ struct PlatMessage {
   int16_t x, y;    // display pixels where the message happened
 };
 
-// Audio output: an 8-bit mono stream fed by whole buffers.
+// Audio output: a stream fed by whole buffers.
 struct PlatAudioSpec {
-  uint32_t rate;       // 22050
+  uint32_t rate;       // Hz: 22050
   uint16_t bits;       // 8
   uint16_t channels;   // 1
+  uint32_t frames;     // sample frames per buffer the stream writes; the device's own buffer matches
 };
+
+enum : uint32_t {
+  PLAT_AUDIO_POLL_MS = 10,   // the mixing thread writes at most one buffer per poll
+};
+
+// The stream buffer a desktop wants: the fewest frames, as a power of two,
+// that last longer than one poll of the mixing thread (256 at 22,050 Hz,
+// 11.6 ms), so that three queued buffers and the device's own stay within
+// about 60 ms of an effect's tick.
+inline uint32_t PlatShortAudioFrames(uint32_t rate) {
+  uint32_t frames = 16;
+  while (uint64_t(frames) * 1000 <= uint64_t(rate) * PLAT_AUDIO_POLL_MS) frames *= 2;
+  return frames;
+}
 
 // The backend table. Every routine is called on the GUI thread, except the
 // audio routines marked "mixing thread".
@@ -97,6 +112,7 @@ struct PlatformBackend {
   void (*queueAudio)(const uint8_t* data, uint32_t bytes);  // mixing thread
   uint32_t (*queuedAudio)();                      // bytes not yet played; mixing thread
   void (*pauseAudio)(bool paused);
+  uint32_t (*audioBufferFrames)(uint32_t rate);   // frames per stream buffer at rate, the platform's choice
   // message box, modal
   void (*messageBox)(const char* title, const char* text);
 };

@@ -297,13 +297,16 @@ void HlPauseAudio(bool paused) {
   gState->audioPaused = paused;
 }
 
+// The desktop's buffer, so that the virtual clock measures the desktop's delay.
+uint32_t HlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
+
 void HlMessageBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
 
 const PlatformBackend kHeadless = {
     "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,
     HlRemoveMessages, HlPostMessage,  HlKeyHeld,      HlLastMessagePos, HlStartTimer,  HlStopTimer,
     HlClock100ns,    HlCreateFrame,   HlDestroyFrame, HlShowFrame,    HlOpenAudio,     HlCloseAudio,
-    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlMessageBox,
+    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlAudioBufferFrames, HlMessageBox,
 };
 }  // namespace
 

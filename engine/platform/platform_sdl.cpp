@@ -2,6 +2,7 @@
 // keyboard and game controllers as the handheld's buttons, the left mouse
 // button as the stylus, an SDL timer, and a queued SDL audio device.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -30,50 +31,26 @@ struct SdlState {
   bool fullscreen = false;
   SDL_AudioDeviceID audio = 0;
   SDL_GameController* pads[4] = {};
+  PlatControls controls;  // the controls file, read at open
 };
 
 SdlState* gSdl = nullptr;
 
-// Desktop keys -> the handheld's virtual keys.
+// Keys outside the controls file: F5 to F7, which make key events of their
+// own; letters give their capitals (name entry) unless a game button has them.
 struct KeyMap {
   SDL_Scancode scancode;
   uint8_t vk;
 };
-constexpr KeyMap kKeys[] = {
-    {SDL_SCANCODE_LEFT, VK_LEFT},     {SDL_SCANCODE_RIGHT, VK_RIGHT},   {SDL_SCANCODE_UP, VK_UP},
-    {SDL_SCANCODE_DOWN, VK_DOWN},     {SDL_SCANCODE_RETURN, VK_RETURN}, {SDL_SCANCODE_KP_ENTER, VK_RETURN},
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_0, '0'},            {SDL_SCANCODE_1, '1'},
-    {SDL_SCANCODE_2, '2'},            {SDL_SCANCODE_3, '3'},            {SDL_SCANCODE_4, '4'},
-    {SDL_SCANCODE_5, '5'},            {SDL_SCANCODE_6, '6'},            {SDL_SCANCODE_7, '7'},
-    {SDL_SCANCODE_8, '8'},            {SDL_SCANCODE_9, '9'},            {SDL_SCANCODE_KP_0, '0'},
-    {SDL_SCANCODE_KP_1, '1'},         {SDL_SCANCODE_KP_2, '2'},         {SDL_SCANCODE_KP_3, '3'},
-    {SDL_SCANCODE_KP_4, '4'},         {SDL_SCANCODE_KP_5, '5'},         {SDL_SCANCODE_KP_6, '6'},
-    {SDL_SCANCODE_KP_7, '7'},         {SDL_SCANCODE_KP_8, '8'},         {SDL_SCANCODE_KP_9, '9'},
-    {SDL_SCANCODE_F1, VK_F1},         {SDL_SCANCODE_F2, VK_F2},         {SDL_SCANCODE_F3, VK_F3},
-    {SDL_SCANCODE_F4, VK_F4},         {SDL_SCANCODE_F5, VK_F1 + 4},     {SDL_SCANCODE_F6, VK_F1 + 5},
-    {SDL_SCANCODE_F7, VK_F1 + 6},     {SDL_SCANCODE_F8, VK_F8},         {SDL_SCANCODE_F9, VK_F9},
-    // the six application buttons and the action key of the handheld
-    {SDL_SCANCODE_SPACE, VK_APP1},    {SDL_SCANCODE_LCTRL, VK_APP1 + 1}, {SDL_SCANCODE_LALT, VK_APP1 + 2},
-    {SDL_SCANCODE_RCTRL, VK_APP1 + 3}, {SDL_SCANCODE_TAB, VK_APP1 + 4}, {SDL_SCANCODE_BACKSPACE, VK_APP6},
-    {SDL_SCANCODE_RSHIFT, VK_ACTION86},
-};
-
-// Game controller buttons -> virtual keys.
-struct PadMap {
-  SDL_GameControllerButton button;
-  uint8_t vk;
-};
-constexpr PadMap kPad[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
-    {SDL_CONTROLLER_BUTTON_A, VK_APP1},         {SDL_CONTROLLER_BUTTON_B, VK_ACTION86},
-    {SDL_CONTROLLER_BUTTON_X, '1'},             {SDL_CONTROLLER_BUTTON_Y, '3'},
-    {SDL_CONTROLLER_BUTTON_START, VK_F1},       {SDL_CONTROLLER_BUTTON_BACK, VK_F2},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, VK_APP1 + 1}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VK_APP1 + 2},
+constexpr KeyMap kTypingKeys[] = {
+    {SDL_SCANCODE_F5, VK_F1 + 4}, {SDL_SCANCODE_F6, VK_F1 + 5}, {SDL_SCANCODE_F7, VK_F1 + 6},
 };
 
 int VkOfScancode(SDL_Scancode code) {
-  for (const KeyMap& k : kKeys) {
+  if (code < 0 || code >= PLAT_KEY_CODES) return -1;
+  uint8_t control = gSdl->controls.key[code];
+  if (control != CONTROL_NONE) return PlatControlKey(control);
+  for (const KeyMap& k : kTypingKeys) {
     if (k.scancode == code) return k.vk;
   }
   SDL_Keycode sym = SDL_GetKeyFromScancode(code);
@@ -82,10 +59,8 @@ int VkOfScancode(SDL_Scancode code) {
 }
 
 int VkOfPad(uint8_t button) {
-  for (const PadMap& p : kPad) {
-    if (p.button == button) return p.vk;
-  }
-  return -1;
+  if (button >= PLAT_PAD_BUTTONS || gSdl->controls.pad[button] == CONTROL_NONE) return -1;
+  return PlatControlKey(gSdl->controls.pad[button]);
 }
 
 void Push(uint16_t kind, uint16_t value = 0) {
@@ -150,7 +125,13 @@ bool HandleWindowKey(const SDL_KeyboardEvent& key) {
   return false;
 }
 
+// A controller plugged in (or there at start); one already open is left be,
+// and one past the four slots is not played.
 void OpenPad(int index) {
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  for (SDL_GameController* pad : gSdl->pads) {
+    if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
+  }
   for (SDL_GameController*& pad : gSdl->pads) {
     if (pad == nullptr) {
       pad = SDL_GameControllerOpen(index);
@@ -239,16 +220,38 @@ uint32_t TimerTick(uint32_t interval, void*) {
   return interval;
 }
 
+// Game controllers: SDL's own database (built into Debian's libsdl2, with
+// SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE on top), then
+// the player's gamecontrollerdb.txt in the config folder. Controllers
+// connected at start arrive as added events, like those plugged in later;
+// those that only the player's file names are opened here.
+void OpenControllers() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
+    return;
+  }
+  std::string dir = PlatConfigDir();
+  std::string db = dir + "/gamecontrollerdb.txt";
+  struct stat info;
+  if (dir.empty() || stat(db.c_str(), &info) != 0) return;
+  if (SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0) {
+    std::fprintf(stderr, "quib: cannot read %s: %s\n", db.c_str(), SDL_GetError());
+    return;
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); i++) {
+    if (SDL_IsGameController(i)) OpenPad(i);
+  }
+}
+
 bool SdlOpen(const PlatOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quib: cannot open a display: %s\n", SDL_GetError());
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
-  }
   gSdl = new SdlState;
   gSdl->options = options;
+  PlatControlsLoad(&gSdl->controls);
+  OpenControllers();
   gSdl->timerEvent = SDL_RegisterEvents(1);
   if (!options.recordPath.empty() && !PlatRecordOpen(options.recordPath)) {
     std::fprintf(stderr, "quib: cannot write %s\n", options.recordPath.c_str());
@@ -269,7 +272,11 @@ void SdlClose() {
 bool SdlCreateWindow(const char* title) {
   if (PlatSingleInstanceTake() == false) return false;
   SdlState& s = *gSdl;
-  s.scale = s.options.scale != 0 ? s.options.scale : LargestScale();
+  // the command line first, then what the window was when the game last ended
+  const PlatWindowPrefs remembered = PlatWindowPrefsLoad();
+  const int largest = LargestScale();
+  s.scale = s.options.scale != 0 ? s.options.scale : remembered.scale != 0 ? remembered.scale : largest;
+  if (s.options.scale == 0 && s.scale > largest) s.scale = largest;
   s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width * s.scale,
                               s.options.height * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
@@ -286,13 +293,14 @@ bool SdlCreateWindow(const char* title) {
   }
   SDL_RenderSetLogicalSize(s.renderer, s.options.width, s.options.height);
   SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
-  if (s.options.fullscreen) ToggleFullscreen();
+  if (s.options.fullscreen || remembered.fullscreen) ToggleFullscreen();
   SDL_RaiseWindow(s.window);
   return true;
 }
 
 void SdlDestroyWindow() {
   SdlState& s = *gSdl;
+  if (s.window != nullptr) PlatWindowPrefsSave(PlatWindowPrefs{s.scale, s.fullscreen});
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -335,18 +343,18 @@ void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message)
 
 bool SdlKeyDown(uint8_t vk) {
   if (vk == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  for (const KeyMap& k : kKeys) {
-    if (k.vk == vk && state[k.scancode] != 0) return true;
-  }
-  if (vk >= 'A' && vk <= 'Z') {
-    SDL_Scancode code = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(vk - 'A' + 'a'));
-    if (code != SDL_SCANCODE_UNKNOWN && state[code] != 0) return true;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int code = 0; code < count && code < PLAT_KEY_CODES; code++) {
+    if (state[code] != 0 && VkOfScancode(static_cast<SDL_Scancode>(code)) == vk) return true;
   }
   for (SDL_GameController* pad : gSdl->pads) {
     if (pad == nullptr) continue;
-    for (const PadMap& p : kPad) {
-      if (p.vk == vk && SDL_GameControllerGetButton(pad, p.button) != 0) return true;
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++) {
+      if (VkOfPad(static_cast<uint8_t>(button)) == vk &&
+          SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)) != 0) {
+        return true;
+      }
     }
   }
   return false;
@@ -431,7 +439,7 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
   want.freq = static_cast<int>(spec.rate);
   want.format = spec.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
   want.channels = static_cast<Uint8>(spec.channels);
-  want.samples = 1024;
+  want.samples = static_cast<Uint16>(spec.frames);  // the device's buffer matches the stream's
   SDL_AudioSpec have;
   gSdl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gSdl->audio == 0) {
@@ -461,6 +469,8 @@ void SdlPauseAudio(bool paused) {
   if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
 }
 
+uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
+
 void SdlMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
 }
@@ -469,7 +479,7 @@ const PlatformBackend kSdl = {
     "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
     SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
     SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
-    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlMessageBox,
+    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlMessageBox,
 };
 }  // namespace
 

@@ -271,7 +271,7 @@ void WebShowFrame(int x, int y, int width, int height) {
 
 bool WebOpenAudio(const PlatAudioSpec& spec) {
   if (spec.bits != 8 || spec.channels != 1) return false;  // the page plays the game's 8-bit mono stream
-  return web_audio_open(static_cast<int>(spec.rate), PLAT_WEB_AUDIO_FRAMES) != 0;
+  return web_audio_open(static_cast<int>(spec.rate), static_cast<int>(spec.frames)) != 0;
 }
 
 void WebCloseAudio() { web_audio_close(); }
@@ -285,13 +285,15 @@ uint32_t WebQueuedAudio() {
 
 void WebPauseAudio(bool paused) { web_audio_pause(paused ? 1 : 0); }
 
+uint32_t WebAudioBufferFrames(uint32_t) { return PLAT_WEB_AUDIO_FRAMES; }
+
 void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
 
 const PlatformBackend kWeb = {
     "web",            WebOpen,        WebClose,        WebCreateWindow,   WebDestroyWindow, WebWaitMessage,
     WebRemoveMessages, WebPostMessage, WebKeyHeld,     WebLastMessagePos, WebStartTimer,    WebStopTimer,
     WebClock100ns,    WebCreateFrame, WebDestroyFrame, WebShowFrame,      WebOpenAudio,     WebCloseAudio,
-    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebMessageBox,
+    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebMessageBox,
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ bool PlatWebWaiting();
 enum : uint32_t {
   PLAT_WEB_WAIT_MS = 8,        // longest sleep of the message wait: the audio pass runs this often
   PLAT_WEB_POLL_SLEEP_MS = 4,  // sleep of a repeated stylus poll within one message (a busy wait)
-  PLAT_WEB_AUDIO_FRAMES = 1024,  // samples per stream buffer at 22,050 Hz
+  // samples per stream buffer: the page's timers are coarser than a desktop
+  // thread's poll (46 ms at 22,050 Hz, three queued within 140 ms)
+  PLAT_WEB_AUDIO_FRAMES = 1024,
   PLAT_WEB_INPUT_MAX = 64,     // input records taken from the page at once
 };

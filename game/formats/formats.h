@@ -2,6 +2,7 @@
 // level and room data records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/api/api.h"
@@ -121,3 +122,179 @@ const CatalogueEntry* CatalogueFind(ResourceId id);
 bool CatalogueIsCrunched(uint8_t form);
 // Short lower-case name of a form ("raw image"); "?" for an unknown value.
 const char* CatalogueFormName(uint8_t form);
+
+// ---------------------------------------------------------------------------
+// Level and room data. A level is a grid of rooms; room (column c, row r) has
+// index k = r * width + c, and both resources hold their rooms in index
+// order: the room records resource ROOM_RECORD_SIZE bytes per room, the room
+// maps resource ROOM_MAP_SIZE bytes per room (level 2 stores one map fewer
+// than it has rooms: its last room has no map and an empty record).
+
+enum : int16_t {
+  LEVEL_FIRST = 1,
+  LEVEL_LAST = 5,
+};
+
+// Rooms per row and rows of rooms of a level.
+struct LevelGrid {
+  int16_t width;
+  int16_t height;
+};
+constexpr LevelGrid LEVEL_GRIDS[LEVEL_LAST] = {{5, 5}, {5, 8}, {10, 6}, {15, 5}, {10, 10}};
+
+enum : uint16_t {
+  LEVEL_RECORDS_FIRST = 2000,  // room records of level L: 2000 + 20 * (L - 1)
+  LEVEL_MAPS_FIRST = 2010,     // room maps of level L: 2010 + 20 * (L - 1)
+  LEVEL_RESOURCE_STEP = 20,
+};
+
+// Object cells are 5 x 5 pixels over the whole 160 x 160 play field; map
+// cells cover only the room area (play-field rows 20..149), so object cell
+// row y lies over map row y - ROOM_FIRST_CELL_ROW.
+enum : uint8_t {
+  CELL_SIZE = 5,             // pixels per cell side
+  ROOM_COLUMNS = 32,         // map cells per row
+  ROOM_ROWS = 26,            // map rows
+  ROOM_FIRST_CELL_ROW = 4,   // object cell row of map row 0
+  ROOM_TOP = 20,             // play-field pixel row of map row 0
+  ROOM_HEIGHT = 130,         // pixels
+};
+
+// RoomRecord byte offsets (ROOM_RECORD_SIZE = 130 bytes).
+enum : uint8_t {
+  ROOM_BACKGROUND = 0,   // background tile 1..9: image 1100 + 10 * (b - 1)
+  ROOM_EXIT = 1,         // RoomExit
+  ROOM_VISITED = 2,      // 0 in the data; 1 once entered
+  ROOM_DARK = 3,         // 1 dark, 0 lit
+  ROOM_SECRET = 4,       // RoomSecret
+  ROOM_ITEMS = 5,        // ROOM_ITEM_SLOTS ItemRecords
+  ROOM_DOORS = 55,       // ROOM_DOOR_SLOTS DoorRecords
+  ROOM_ENEMIES = 105,    // ROOM_ENEMY_SLOTS EnemyRecords
+  ROOM_ITEM_SLOTS = 10,
+  ROOM_DOOR_SLOTS = 10,
+  ROOM_ENEMY_SLOTS = 5,
+  OBJECT_RECORD_SIZE = 5,  // ItemRecord, DoorRecord and EnemyRecord alike
+};
+
+// ItemRecord, DoorRecord, EnemyRecord byte offsets. A slot whose five bytes
+// are all 0 is empty; slots need not be filled in order.
+enum : uint8_t {
+  ITEM_TYPE = 0,       // ItemType; 0 is inert whatever the other bytes hold
+  ITEM_PRESENT = 1,    // 1 in the room, 0 taken
+  ITEM_X = 2,          // object cell column
+  ITEM_Y = 3,          // object cell row
+  ITEM_MESSAGE = 4,    // ITEM_PALM: palm message 0..61; 0 otherwise
+  DOOR_TYPE = 0,       // DoorType
+  DOOR_CLOSED = 1,     // 1 door or gate closed, switch unused; 0 open, used
+  DOOR_X = 2,
+  DOOR_Y = 3,
+  DOOR_LINK = 4,       // gates and switches: link number pairing them; 0 otherwise
+  ENEMY_KIND = 0,      // 1..ENEMY_KINDS; 0 no enemy
+  ENEMY_DIRECTION = 1, // EnemyDirection
+  ENEMY_X = 2,         // starting object cell column
+  ENEMY_Y = 3,         // object cell row, for ever
+  ENEMY_SPARE = 4,     // 0
+};
+
+struct ItemRecord {
+  uint8_t type, present, x, y, message;
+};
+struct DoorRecord {
+  uint8_t type, closed, x, y, link;
+};
+struct EnemyRecord {
+  uint8_t kind, direction, x, y, spare;
+};
+struct RoomRecord {
+  uint8_t background, exit, visited, dark, secret;
+  ItemRecord items[ROOM_ITEM_SLOTS];
+  DoorRecord doors[ROOM_DOOR_SLOTS];
+  EnemyRecord enemies[ROOM_ENEMY_SLOTS];
+};
+static_assert(sizeof(RoomRecord) == ROOM_RECORD_SIZE && offsetof(RoomRecord, items) == ROOM_ITEMS &&
+              offsetof(RoomRecord, doors) == ROOM_DOORS && offsetof(RoomRecord, enemies) == ROOM_ENEMIES);
+static_assert(sizeof(ItemRecord) == OBJECT_RECORD_SIZE && sizeof(DoorRecord) == OBJECT_RECORD_SIZE &&
+              sizeof(EnemyRecord) == OBJECT_RECORD_SIZE);
+
+enum RoomExit : uint8_t {
+  EXIT_NONE = 0,
+  EXIT_UP = 1,       // blocks the room's top edge
+  EXIT_DOWN = 2,     // leaving through that edge completes the level
+  EXIT_LEFT = 3,
+  EXIT_RIGHT = 4,
+};
+
+enum RoomSecret : uint8_t {
+  SECRET_NONE = 0,
+  SECRET_HIDDEN = 1,    // not yet found
+  SECRET_FOUND = 2,     // set on entry
+  SECRET_UNKNOWN = 3,   // 3 and above: "UNKNOWN" on the level map
+};
+
+enum ItemType : uint8_t {
+  ITEM_NONE = 0,
+  ITEM_TORCH = 1,          // light 1
+  ITEM_LAMP = 2,           // light 2
+  ITEM_KEY_FIRST = 3,      // keys 3..6; key k opens door type k - 2
+  ITEM_KEY_LAST = 6,
+  ITEM_TREASURE_FIRST = 17,
+  ITEM_TREASURE_LAST = 26,
+  ITEM_HEALTH_FIRST = 33,
+  ITEM_HEALTH_LAST = 36,
+  ITEM_WEAPON_KNIFE = 49,  // weapons 49..53; 50..53 fire shots
+  ITEM_WEAPON_LAST = 53,
+  ITEM_PALM = 65,          // a palm message
+  ITEM_MAP = 66,           // the level map
+  ITEM_LIFE = 81,          // an extra life
+};
+
+enum DoorType : uint8_t {
+  DOOR_NONE = 0,
+  DOOR_FIRST = 1,          // doors 1..4, opened with key type (door type + 2)
+  DOOR_LAST = 4,
+  DOOR_GATE = 5,           // opened by a switch of the same link
+  DOOR_SWITCH_SMALL = 6,   // 11 x 11
+  DOOR_SWITCH_LARGE = 7,   // 15 x 15
+};
+
+enum EnemyDirection : uint8_t {
+  ENEMY_DEFEATED = 0,
+  ENEMY_LEFT = 1,
+  ENEMY_RIGHT = 2,
+};
+
+enum : uint8_t {
+  ENEMY_KINDS = 15,
+  PALM_MESSAGE_LAST = 61,
+};
+
+// Cell codes of a room map. Codes 1..224 are walls of the tile sets: codes
+// 1..11 draw tiles 0..10 of set 0 and 12..14 draw nothing; for s = 1..14,
+// codes 15 * s .. 15 * s + 10 draw tiles 0..10 of set s and 15 * s + 11 ..
+// 15 * s + 14 draw nothing. The other classes follow.
+enum TileCode : uint8_t {
+  TILE_EMPTY = 0,
+  TILE_WALL_LAST = 224,
+  TILE_SET_CODES = 15,       // codes per tile set
+  TILE_SET_DRAWN = 11,       // tiles per set image
+  TILE_SETS = 15,
+  TILE_SCENERY_FIRST = 225,  // 225..234: image 1275, tile code - 225; no collision
+  TILE_SCENERY_LAST = 234,
+  TILE_POLE = 235,
+  TILE_ROPE = 236,
+  TILE_LADDER_LEFT = 237,
+  TILE_LADDER_RIGHT = 238,
+  TILE_HAZARD_FIRST = 239,   // 239 not drawn
+  TILE_FLAMES = 240,         // animated
+  TILE_LAVA = 241,
+  TILE_WATER = 242,          // animated
+  TILE_DEEP_WATER = 243,
+  TILE_SPIKES = 244,         // animated
+  TILE_HAZARD_LAST = 244,
+  TILE_BELT_RIGHT = 245,     // animated
+  TILE_BELT_LEFT = 246,      // animated
+  TILE_FILLER_FIRST = 247,   // 247..249 not drawn, solid
+  TILE_FILLER_LAST = 249,
+  TILE_PLATFORM_FIRST = 250, // 250..255: tiles 3, 4 of sets level - 1, level, level + 1
+  TILE_PLATFORM_LAST = 255,
+};

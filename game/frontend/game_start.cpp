@@ -177,4 +177,9 @@ void GameShutdown() {
   ModClose();
   ModUnload();
   SfxFreeAll();
+  // The mixer's state is run-time only (the next start clears it) and how far
+  // the mixing thread got is a matter of timing: the saved image carries it
+  // as zeros, so the same input always saves the same file.
+  std::memset(&rec->sound, 0, sizeof rec->sound);
+  rec->sound.stream = -1;  // closed
 }

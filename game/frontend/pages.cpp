@@ -4,11 +4,11 @@
 
 namespace {
 constexpr PageTable kPages = {
-    nullptr,  // intro story
-    nullptr,  // main menu
-    nullptr,  // hiscore table
+    ScreenIntro,
+    ScreenMainMenu,
+    ScreenHiscores,
     nullptr,  // play
-    nullptr,  // ending story
+    ScreenEnding,
     DrawContinueRowWipe,     // row wipe step
     DrawContinueColumnWipe,  // column wipe step
 };

@@ -7,13 +7,17 @@
 #include "game/sound/sound.h"
 
 namespace {
+static_assert(int(LEVEL_COUNT) == int(LEVEL_LAST));
+// the grid sizes are the level data's own (LEVEL_GRIDS)
+#define QUIB_GRID(level) LEVEL_GRIDS[(level) - 1].width, LEVEL_GRIDS[(level) - 1].height
 constexpr LevelInfo kLevels[LEVEL_COUNT] = {
-    {"ROCKY ROADS", 5, 5, 2, 0, 75, 45, 6500},
-    {"FUNKY FOREST", 5, 8, 2, 0, 70, 35, 6400},
-    {"SPOOKY CASTLE", 10, 6, 0, 3, 10, 85, 6300},
-    {"SHINY METAL", 15, 5, 0, 4, 80, 115, 6200},
-    {"WHACKY MOSAIC", 10, 10, 0, 0, 80, 45, 6600},
+    {"ROCKY ROADS", QUIB_GRID(1), 2, 0, 75, 45, 6500},
+    {"FUNKY FOREST", QUIB_GRID(2), 2, 0, 70, 35, 6400},
+    {"SPOOKY CASTLE", QUIB_GRID(3), 0, 3, 10, 85, 6300},
+    {"SHINY METAL", QUIB_GRID(4), 0, 4, 80, 115, 6200},
+    {"WHACKY MOSAIC", QUIB_GRID(5), 0, 0, 80, 45, 6600},
 };
+#undef QUIB_GRID
 
 // A block that does not decrunch whole leaves zeros rather than a partial
 // level; a complete output with spare stream words is kept.

@@ -49,6 +49,7 @@ class SdlOutputTest : public ::testing::Test {
   }
 
   ScratchDir scratch_{"quib-sdl"};
+  ScratchConfigDir config_;
   std::string capture_ = scratch_.path + "/capture.raw";
   bool started_ = false;
   PlatformRecord* platform_ = nullptr;

@@ -1,6 +1,8 @@
 // The songs and effects the program ships, as the game loads them: every
 // song of the built-in pack comes in whole over the shared sample bank and
-// plays once through without the mix wrapping; every effect loads.
+// plays once through without the mix wrapping and with every channel's
+// pitch where its notes put it; every effect loads.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +34,28 @@ uint32_t HeaderSampleLength(ResourceId header, int i) {
   return (uint32_t(words[0]) << 8 | words[1]) * 2;
 }
 
+// The periods a track may sound, from the notes its played rows write: from
+// the highest note raised by the widest arpeggio interval on the track down
+// to the lowest note, a semitone either side for vibrato (which gathers in
+// the period). Portamento up or down opens the range to the replay's limits.
+struct PitchRange {
+  int low = 0x7FFF;   // smallest period
+  int high = 0;       // largest period
+};
+constexpr int kPortaUpLimit = 54, kPortaDownLimit = 1814;
+constexpr int kSemitoneNum = 1060, kSemitoneDen = 1000;  // a period ratio of a little over a semitone
+
+struct Cell {
+  int period;
+  int command;
+  int param;
+};
+
+Cell CellAt(const uint8_t* row, int k) {
+  const uint8_t* b = row + k * 4;
+  return Cell{(b[0] & 0x0F) << 8 | b[1], b[2] & 0x0F, b[3]};
+}
+
 uint32_t BankSize(int i) {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
@@ -50,10 +74,41 @@ class ShippedSongTest : public SoundTest, public ::testing::WithParamInterface<i
   ResourceId Header() const { return ResourceId(GetParam()); }
   // Plays the loaded song once through, from its first row read to the next
   // read of position 0, row 0, and returns every (position, row) it read.
-  std::set<std::pair<int, int>> PlayThrough();
+  // With ranges, checks each music channel's period at every tick against
+  // its track's range, and that every arpeggio row plays round the track's
+  // last written note.
+  std::set<std::pair<int, int>> PlayThrough(const PitchRange* ranges = nullptr);
+  const uint8_t* RowBytes(int position, int row) {
+    return ModLinks()->patternBanks[0] + (Rec()->positionTable[position] * MOD_ROWS + row) * MOD_ROW_BYTES;
+  }
+  void CheckPitch(const PitchRange* ranges, std::pair<int, int> at, bool rowRead);
+  int pitchFaults_ = 0;
 };
 
-std::set<std::pair<int, int>> ShippedSongTest::PlayThrough() {
+void ShippedSongTest::CheckPitch(const PitchRange* ranges, std::pair<int, int> at, bool rowRead) {
+  const SoundRecord* s = Rec();
+  for (int k = 0; k < MOD_TRACKS && pitchFaults_ < 5; k++) {
+    const int period = s->channels[k].period;
+    if (s->channels[k].active != 0 && period != 0 && (period < ranges[k].low || period > ranges[k].high)) {
+      ADD_FAILURE() << "track " << k << " at period " << period << " outside " << ranges[k].low << ".."
+                    << ranges[k].high << " of its notes, position " << at.first << ", row " << at.second;
+      pitchFaults_++;
+    }
+    if (!rowRead) continue;
+    const Cell cell = CellAt(RowBytes(at.first, at.second), k);
+    if (cell.command != CMD_ARPEGGIO || cell.param == 0) continue;
+    const int base = s->tracks.arpBase[k];
+    const int root = base >= 0 && base < MOD_PERIODS ? s->periodTable[base] : -1;
+    if (root != s->tracks.lastPeriod[k]) {
+      ADD_FAILURE() << "track " << k << " arpeggio round period " << root << ", its note is "
+                    << s->tracks.lastPeriod[k] << ": position " << at.first << ", row " << at.second
+                    << (cell.period == 0 ? " has no note" : "");
+      pitchFaults_++;
+    }
+  }
+}
+
+std::set<std::pair<int, int>> ShippedSongTest::PlayThrough(const PitchRange* ranges) {
   std::set<std::pair<int, int>> read;
   const SoundRecord* s = Rec();
   std::vector<uint8_t> out;
@@ -82,6 +137,7 @@ std::set<std::pair<int, int>> ShippedSongTest::PlayThrough() {
         return read;
       }
     }
+    if (ranges != nullptr) CheckPitch(ranges, at, rowStep && reads);
     if (!rowStep || !reads) continue;
     if (rows > 0 && at == std::make_pair(0, 0)) return read;
     read.insert(at);
@@ -126,6 +182,42 @@ TEST_P(ShippedSongTest, LoadsWholeAndPlaysThroughWithoutWrapping) {
     // a bank sample shorter than the header says would be cut short
     EXPECT_LE(HeaderSampleLength(Header(), i), BankSize(i)) << "sample " << i << " is longer than its bank sample";
   }
+}
+
+// Plays the song through once to learn its rows, then again from the start
+// with the pitch checked: a chord channel that climbs off its notes (an
+// arpeggio row without a note takes the last arpeggio step as its root)
+// fails here.
+TEST_P(ShippedSongTest, EveryChannelStaysOnItsNotes) {
+  ModLoad(Header());
+  ASSERT_NE(ModLinks()->patternBanks[0], nullptr);
+  ModPlay();
+  const std::set<std::pair<int, int>> read = PlayThrough();
+  ASSERT_FALSE(read.empty());
+  PitchRange ranges[MOD_TRACKS];
+  int widest[MOD_TRACKS] = {};
+  bool up[MOD_TRACKS] = {}, down[MOD_TRACKS] = {};
+  for (const auto& [position, row] : read) {
+    for (int k = 0; k < MOD_TRACKS; k++) {
+      const Cell cell = CellAt(RowBytes(position, row), k);
+      if (cell.period != 0) {
+        ranges[k].low = std::min(ranges[k].low, cell.period);
+        ranges[k].high = std::max(ranges[k].high, cell.period);
+      }
+      if (cell.command == CMD_ARPEGGIO) widest[k] = std::max({widest[k], cell.param >> 4, cell.param & 15});
+      up[k] = up[k] || cell.command == CMD_PORTA_UP;
+      down[k] = down[k] || cell.command == CMD_PORTA_DOWN;
+    }
+  }
+  for (int k = 0; k < MOD_TRACKS; k++) {
+    for (int i = 0; i <= widest[k]; i++) ranges[k].low = ranges[k].low * kSemitoneDen / kSemitoneNum;
+    ranges[k].high = ranges[k].high * kSemitoneNum / kSemitoneDen;
+    if (up[k]) ranges[k].low = kPortaUpLimit;
+    if (down[k]) ranges[k].high = kPortaDownLimit;
+  }
+  ModLoad(Header());
+  ModPlay();
+  PlayThrough(ranges);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ShippedSongTest, ::testing::Range(kFirstSong, kLastSong + 1, kSongStep),

@@ -15,11 +15,14 @@ TEST_F(StreamTest, StartUpOpensTheSilentDefaultStreamAndKeepsThreeBuffersQueued)
   EXPECT_NE(Platform()->audioThread, nullptr);
   EXPECT_EQ(Running(), 1);
   EXPECT_EQ(Audio()->bufferSize, 4096);
+  const uint32_t mixed = Audio()->mixBytes;  // the platform's choice: 256 samples at 22,050 Hz
+  EXPECT_EQ(mixed, PlatShortAudioFrames(22050));
+  EXPECT_EQ(mixed, 256u);
   ASSERT_TRUE(WaitFor([&] { return FreeBuffers() == 0; }));
-  EXPECT_EQ(Plat()->queuedAudio(), 3u * 2048);
-  PlatHeadlessAdvanceAudio(100);  // 2205 bytes played: the first buffer is done
-  ASSERT_TRUE(WaitFor([&] { return Plat()->queuedAudio() == 3u * 2048 - 2205 + 2048; }));
-  EXPECT_EQ(PlatHeadlessAudio().size(), 2205u);
+  EXPECT_EQ(Plat()->queuedAudio(), 3u * mixed);
+  PlatHeadlessAdvanceAudio(20);  // 441 bytes played: the first buffer is done
+  ASSERT_TRUE(WaitFor([&] { return Plat()->queuedAudio() == 3u * mixed - 441 + mixed; }));
+  EXPECT_EQ(PlatHeadlessAudio().size(), 441u);
   EXPECT_TRUE(AllEqual(PlatHeadlessAudio(), 128));
 }
 
@@ -45,7 +48,25 @@ TEST_F(StreamTest, RateCodesGiveTheirRatesAndFormat) {
     EXPECT_EQ(f.channels, c.stereo != 0 ? 2 : 1);
     EXPECT_EQ(f.bitsPerSample, c.wide != 0 ? 16 : 8);
     EXPECT_EQ(f.extraSize, 0);
+    // the mixer fills what the device plays, whatever the format
+    if (c.stream == 0) {
+      EXPECT_EQ(Audio()->mixBytes, PlatShortAudioFrames(c.rate) * c.align) << c.code;
+    }
   }
+}
+
+TEST_F(StreamTest, AStereoStreamQueuesWhatItsMixerFills) {
+  ASSERT_TRUE(SndInit());
+  CountingMixer mixer;
+  ASSERT_EQ(SndOpen(2, 1, 1, CountingMixer::Mix, &mixer), 0);  // 16-bit stereo
+  const uint32_t mixed = Audio()->mixBytes;
+  EXPECT_EQ(mixed, 4u * 256);
+  SndStart(0);
+  ASSERT_TRUE(WaitFor([&] { return FreeBuffers() == 0; }));
+  EXPECT_EQ(Plat()->queuedAudio(), 3u * mixed);
+  PlatHeadlessAdvanceAudio(200);
+  ASSERT_FALSE(PlatHeadlessAudio().empty());
+  EXPECT_TRUE(AllEqual(PlatHeadlessAudio(), mixer.value)) << "only bytes the mixer wrote reach the device";
 }
 
 TEST_F(StreamTest, OpeningWhileRunningReplacesTheDefaultStreamUnstarted) {
@@ -79,7 +100,7 @@ TEST_F(StreamTest, StoppingEndsMixerCallsAndTheDeviceRunsDry) {
   ASSERT_TRUE(WaitForFullPass());
   EXPECT_EQ(mixer.calls, calls);
   EXPECT_EQ(Plat()->queuedAudio(), 0u);
-  EXPECT_EQ(PlatHeadlessAudio().size(), 3u * 2048);
+  EXPECT_EQ(PlatHeadlessAudio().size(), 3u * Audio()->mixBytes);
   SndStart(0);  // focus regained
   ASSERT_TRUE(WaitFor([&] { return mixer.calls > calls; }));
 }
@@ -88,9 +109,9 @@ TEST_F(StreamTest, WithNoMixerTheBuffersAreZero) {
   ASSERT_TRUE(SndInit());
   ASSERT_EQ(SndOpen(2, 0, 0, nullptr, nullptr), 0);
   SndStart(0);
-  ASSERT_TRUE(WaitFor([&] { return Plat()->queuedAudio() == 3u * 2048; }));
-  PlatHeadlessAdvanceAudio(80);
-  EXPECT_EQ(PlatHeadlessAudio().size(), 1764u);
+  ASSERT_TRUE(WaitFor([&] { return Plat()->queuedAudio() == 3u * Audio()->mixBytes; }));
+  PlatHeadlessAdvanceAudio(20);
+  EXPECT_EQ(PlatHeadlessAudio().size(), 441u);
   EXPECT_TRUE(AllEqual(PlatHeadlessAudio(), 0));
 }
 

@@ -30,3 +30,23 @@ struct ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 };
+
+// QUIB_CONFIG_DIR at a scratch folder for the lifetime of the object; the
+// value before comes back afterwards.
+struct ScratchConfigDir {
+  ScratchDir folder{"quib-config"};
+  std::string before;
+  bool had = false;
+  ScratchConfigDir() {
+    const char* old = std::getenv("QUIB_CONFIG_DIR");
+    had = old != nullptr;
+    if (had) before = old;
+    setenv("QUIB_CONFIG_DIR", folder.path.c_str(), 1);
+  }
+  ~ScratchConfigDir() {
+    if (had) setenv("QUIB_CONFIG_DIR", before.c_str(), 1);
+    else unsetenv("QUIB_CONFIG_DIR");
+  }
+  ScratchConfigDir(const ScratchConfigDir&) = delete;
+  ScratchConfigDir& operator=(const ScratchConfigDir&) = delete;
+};

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/core.h"
+#include "tests/common/scratch.h"
 #include "tests/common/sdl_events.h"
 #include "tests/game/run_fixture.h"
 
@@ -71,6 +72,7 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ScratchDir window("quib-record"), replay("quib-replay");
+  ScratchConfigDir config;  // the window's controls and remembered size: the defaults
   const std::string record = window.path + "/session.txt";
   PlatOptions options;
   options.scale = 1;  // window pixels are display pixels

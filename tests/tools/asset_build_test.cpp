@@ -363,6 +363,47 @@ TEST_F(AssetBuildTest, LevelDataIsCheckedForSizeAndCrunched) {
   EXPECT_TRUE(ErrorSays({"2090-noise.bin", "bytes stored", "at most 64000"})) << Errors();
 }
 
+// Level 3 with one room, (1, 2): a floor and a background.
+std::string OneRoomLevel(const std::string& levelLine, const std::string& background) {
+  std::string text = levelLine + "\ntiles 0 1\nmap 2\n   +" + std::string(32, '-') + "+" + std::string(32, '-') + "+\n";
+  for (int r = 0; r < 26; r++) {
+    text += (r < 10 ? " " : "") + std::to_string(r) + " |" + std::string(32, ' ') + "|" +
+            std::string(32, r == 25 ? 'A' : '.') + "|\n";
+  }
+  return text + "   +" + std::string(32, '-') + "+" + std::string(32, '-') + "+\nroom 1,2\n  " + background + "\n";
+}
+
+TEST_F(AssetBuildTest, LevelSourcesBecomeBothLevelResources) {
+  ASSERT_TRUE(FileWriteText(Path("levels/2040-castle.level"), OneRoomLevel("level 3", "background 4")));
+  ASSERT_TRUE(Build()) << Errors();
+  std::vector<uint8_t> records, maps;
+  ASSERT_NE(Resource(2040), nullptr);
+  ASSERT_NE(Resource(2050), nullptr);
+  ASSERT_TRUE(S404Restore(*Resource(2040), &records));
+  ASSERT_TRUE(S404Restore(*Resource(2050), &maps));
+  ASSERT_EQ(records.size(), 7800u);
+  ASSERT_EQ(maps.size(), 49920u);
+  const size_t room = 2 * 10 + 1;
+  EXPECT_EQ(records[room * ROOM_RECORD_SIZE + ROOM_BACKGROUND], 4);
+  EXPECT_EQ(maps[room * ROOM_MAP_SIZE + 25 * ROOM_COLUMNS], 1);
+  EXPECT_EQ(maps[room * ROOM_MAP_SIZE + 24 * ROOM_COLUMNS], 0);
+  EXPECT_EQ(AssetSourcePattern(2050), "levels/2040-*.level");
+
+  // a wrong source names the file, the line and the column; a source under
+  // another level's number and a second source for the same level are refused
+  ASSERT_TRUE(FileWriteText(Path("levels/2040-castle.level"), OneRoomLevel("level 3", "background 10")));
+  ASSERT_TRUE(FileWriteText(Path("levels/2060-metal.level"), OneRoomLevel("level 3", "background 1")));
+  ASSERT_TRUE(FileWriteText(Path("levels/2010-maps.level"), OneRoomLevel("level 1", "background 1")));
+  EXPECT_FALSE(Build());
+  EXPECT_TRUE(ErrorSays({"2040-castle.level:33:14: background 10 is out of range 1..9"})) << Errors();
+  EXPECT_TRUE(ErrorSays({"2060-metal.level", "holds level 3", "that of level 4"})) << Errors();
+  EXPECT_TRUE(ErrorSays({"2010-maps.level", "expected the room records number of a level"})) << Errors();
+  ASSERT_TRUE(FileWriteText(Path("levels/2040-castle.level"), OneRoomLevel("level 3", "background 4")));
+  ASSERT_TRUE(FileWrite(Path("levels/2050-maps.bin"), std::vector<uint8_t>(49920)));
+  EXPECT_FALSE(Build());
+  EXPECT_TRUE(ErrorSays({"2040-castle.level", "2050 already comes from", "2050-maps.bin"})) << Errors();
+}
+
 TEST_F(AssetBuildTest, UnnumberedFilesAreIgnoredWithAWarning) {
   WritePng(Path("images/sketch.png"), 5, 5, std::vector<uint8_t>(25, 0), GamePalette());
   EXPECT_TRUE(Build());

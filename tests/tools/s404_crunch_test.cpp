@@ -109,13 +109,13 @@ TEST(S404Crunch, RoundTripsThroughAncient) {
 
 TEST(S404Crunch, CorpusBlockIsSmallerThanStoneCrackers) {
   const std::vector<uint8_t> text = CorpusText();
-  if (text.empty()) GTEST_SKIP() << "corpus/alice.txt not found";
+  ASSERT_FALSE(text.empty()) << "tests/data/alice.txt is missing";
   ASSERT_EQ(text.size(), 152089u);
   const std::vector<uint8_t> block = S404Crunch(text.data(), uint32_t(text.size()));
   RecordProperty("alice_block_bytes", int(block.size()));
   std::printf("alice.txt: %zu bytes -> %zu bytes (StoneCracker: 64892)\n", text.size(), block.size());
   EXPECT_LE(block.size(), 64892u);
-  EXPECT_LE(block.size(), 62000u);
+  EXPECT_LE(block.size(), 60600u);  // the deep walk may be cut short, by little
   std::vector<uint8_t> plain;
   EXPECT_TRUE(S404Restore(block, &plain));
   EXPECT_EQ(plain, text);

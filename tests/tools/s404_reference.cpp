@@ -196,8 +196,7 @@ std::vector<uint8_t> TestRoomRecords(uint32_t rooms) {
 
 std::vector<uint8_t> CorpusText() {
   std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(QUIB_SOURCE_DIR "/../shared/corpus/alice.txt", "rb");
-  if (file == nullptr) file = std::fopen("/work/shared/corpus/alice.txt", "rb");
+  std::FILE* file = std::fopen(QUIB_SOURCE_DIR "/tests/data/alice.txt", "rb");
   if (file == nullptr) return bytes;
   int c = 0;
   while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));

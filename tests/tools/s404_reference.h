@@ -25,4 +25,4 @@ std::vector<uint8_t> RandomBytes(uint32_t size, uint32_t seed);
 std::vector<uint8_t> TestPicture();                 // a 160 x 160 image with shapes and gradients
 std::vector<uint8_t> TestRoomMaps(uint32_t rooms);  // 832-byte maps of walls, ladders, platforms
 std::vector<uint8_t> TestRoomRecords(uint32_t rooms);
-std::vector<uint8_t> CorpusText();                  // /work/shared/corpus/alice.txt, or empty
+std::vector<uint8_t> CorpusText();                  // tests/data/alice.txt, or empty

@@ -212,3 +212,105 @@ def rng_for(name):
     for ch in name:
         seed = (seed * 131 + ord(ch)) & 0xFFFFFFFF
     return random.Random(seed)
+
+
+# --- loudness ----------------------------------------------------------------
+#
+# K-weighting (a high shelf of +4 dB above about 1.7 kHz and a high-pass at
+# 38 Hz, as loudness meters use) and loudness in LUFS of the weighted mean
+# square. Samples are floats with 1.0 the full scale of the game's 8-bit
+# output (128 steps).
+
+MIX_RATE = 22050          # the game's output rate
+SFX_STEP = 8000 * 4096 // MIX_RATE   # 20.12 step of an 8000 Hz effect
+SFX_MIX_VOLUME = 64 // 6  # an effect's mix volume at full effect volume
+
+
+def _biquad(x, b, a):
+    out = []
+    x1 = x2 = y1 = y2 = 0.0
+    for v in x:
+        y = b[0] * v + b[1] * x1 + b[2] * x2 - a[0] * y1 - a[1] * y2
+        x2, x1, y2, y1 = x1, v, y1, y
+        out.append(y)
+    return out
+
+
+def k_weight(x, rate):
+    f0, gain, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / rate)
+    vh = 10.0 ** (gain / 20.0)
+    vb = vh ** 0.4996667741545416
+    a0 = 1.0 + k / q + k * k
+    shelf_b = ((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0)
+    shelf_a = (2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0)
+    f1, q1 = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f1 / rate)
+    a0 = 1.0 + k / q1 + k * k
+    hp_a = (2.0 * (k * k - 1.0) / a0, (1.0 - k / q1 + k * k) / a0)
+    return _biquad(_biquad(x, shelf_b, shelf_a), (1.0, -2.0, 1.0), hp_a)
+
+
+def lufs(mean_square):
+    return -0.691 + 10.0 * math.log10(mean_square) if mean_square > 0 else -99.0
+
+
+def window_powers(y, rate, seconds):
+    """Mean squares of windows of the given length, a quarter apart; one
+    window over everything when y is shorter (padded with silence)."""
+    n = max(1, int(seconds * rate))
+    acc = [0.0]
+    for v in y:
+        acc.append(acc[-1] + v * v)
+    if len(y) <= n:
+        return [acc[-1] / n]
+    return [(acc[s + n] - acc[s]) / n for s in range(0, len(y) - n + 1, max(1, n // 4))]
+
+
+def loudest(y, rate, seconds):
+    """Loudness of the loudest window, LUFS."""
+    return lufs(max(window_powers(y, rate, seconds)))
+
+
+def integrated(y, rate):
+    """Gated loudness of a whole signal (400 ms blocks, -70 LUFS and
+    relative -10 LU gates)."""
+    blocks = [m for m in window_powers(y, rate, 0.4) if lufs(m) > -70.0]
+    if not blocks:
+        return -99.0
+    gate = lufs(sum(blocks) / len(blocks)) - 10.0
+    blocks = [m for m in blocks if lufs(m) > gate]
+    return lufs(sum(blocks) / len(blocks))
+
+
+def low_share(x, rate, cutoff=300.0):
+    """Share of a signal's energy below cutoff (two one-pole low-passes)."""
+    mean = sum(x) / len(x) if x else 0.0
+    x = [v - mean for v in x]
+    low = lowpass(lowpass(x, cutoff, rate), cutoff, rate)
+    total = sum(v * v for v in x)
+    return sum(v * v for v in low) / total if total else 0.0
+
+
+def effect_as_mixed(data):
+    """An 8000 Hz effect (unsigned bytes) as the game's mixer plays it at
+    full effect volume: nearest resampling to 22050 Hz through the volume
+    table, without the other channels' constant rest level."""
+    out = []
+    pos = 0
+    while (pos >> 12) < len(data):
+        out.append((((data[pos >> 12] * SFX_MIX_VOLUME) >> 6) - ((128 * SFX_MIX_VOLUME) >> 6)) / 128.0)
+        pos += SFX_STEP
+    return out
+
+
+EFFECT_WINDOW = 0.1       # s: an effect's loudness is its loudest 100 ms
+SONG_WINDOW = 3.0         # s: a song's is its loudest 3 s
+
+
+def effect_loudness(data):
+    """(loudness LUFS, share of energy below 300 Hz) of an effect as mixed."""
+    x = effect_as_mixed(data)
+    if not x:
+        return -99.0, 0.0
+    return loudest(k_weight(x, MIX_RATE), MIX_RATE, EFFECT_WINDOW), low_share(x, MIX_RATE)

@@ -6,7 +6,11 @@
   and 128 positions, play only stored patterns, only samples with bank data,
   only effects the game's replay knows, and carry every sample byte for byte
   as the bank has it; the level songs last at least 60 s before they loop.
-- assets/sfx: the 32 effects 7000-7031 exist as 8000 Hz 8-bit mono WAV.
+- assets/sfx: the 32 effects 7000-7031 exist as 8000 Hz 8-bit mono WAV, and
+  as the game's mixer plays them at full volume each is loud enough
+  (K-weighted loudest 100 ms, EFFECT_FLOOR) with little of its energy below
+  300 Hz (LOW_SHARE_MOST), where small speakers give out. The songs' side
+  of the balance is checked through the game's replay by the audio tests.
 - assets/text: palm.txt holds messages 00..61 of at most 14 lines of at most
   31 characters; story.txt holds the 19 intro and 15 ending lines at their
   times, at most 39 characters; every text uses only the font's characters.
@@ -30,6 +34,8 @@ SONG_NUMBERS = list(range(5100, 6900, 100))
 LEVEL_SONGS = list(range(5100, 5900, 100))
 FONT_CHARS = set("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ :;<=>?@")
 KNOWN_EXT = {0x1, 0x2, 0x5, 0x6, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE}
+EFFECT_FLOOR = -20.5      # LUFS: songs stay under -24.5 over any 3 s
+LOW_SHARE_MOST = 0.25
 
 INTRO_TIMES = [(300, 600), (700, 1000), (1100, 1400), (1500, 1800), (1900, 2200), (2300, 2600),
                (2800, 3100), (3200, 3500), (3600, 3900), (4000, 4300), (4400, 4700), (4800, 5100),
@@ -194,6 +200,14 @@ def check_sfx(root, rep):
             rep.error("%s: %d bytes" % (path, len(data)))
         elif abs(data[-1] - 128) > 2:
             rep.error("%s: does not end on silence" % path)
+        if not data:
+            continue
+        loud, low = al.effect_loudness(data)
+        if loud < EFFECT_FLOOR:
+            rep.error("%s: %.1f LUFS, under %.1f" % (path, loud, EFFECT_FLOOR))
+        if low > LOW_SHARE_MOST:
+            rep.error("%s: %.0f %% of its energy below 300 Hz (at most %.0f %%)" % (path, 100 * low, 100 * LOW_SHARE_MOST))
+        rep.note("%d %-26s %5.1f LUFS  %2.0f %% below 300 Hz" % (7000 + i, os.path.basename(path), loud, 100 * low))
 
 
 # --- texts ---------------------------------------------------------------

@@ -5,6 +5,12 @@ Each effect is 8-bit unsigned mono at 8000 Hz (128 = silence), starts at
 once and ends on silence. Effects alternate between two mixer channels, so
 a new one cuts the older: they are kept short, most under half a second.
 
+Effects are balanced by loudness, not by peak: each is high-passed so that
+its energy lies above 300 Hz (small speakers give little below), then driven
+through a soft clipper until its loudest 100 ms, K-weighted as the game's
+mixer plays it, reaches EFFECT_LOUDNESS - well over the songs, which
+make_songs.py keeps near -26 LUFS.
+
 Writes assets/sfx/70NN-name.wav.
 
 Usage: python3 tools/music/make_sfx.py [repository root]
@@ -18,6 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audiolib as al  # noqa: E402
 
 RATE = 8000
+EFFECT_LOUDNESS = -18.5   # LUFS, the loudest 100 ms at full effect volume
+LOW_CUT = 300.0           # Hz: the high-pass every effect goes through
+MAX_DRIVE = 24.0
 
 
 def n_of(seconds):
@@ -78,8 +87,8 @@ def door_open():
 def dark_room():
     """A low falling drone with a slow wobble: the lights are out."""
     n = n_of(0.7)
-    f = al.sweep(n, 220.0, 82.0, 0.0)
-    a = al.tone(n, RATE, f, "tri")
+    f = al.sweep(n, 880.0, 330.0, 0.0)
+    a = al.lowpass(al.tone(n, RATE, f, "saw"), 1800, RATE)
     b = al.tone(n, RATE, [x * 1.5 for x in f], "tri")
     wob = [0.6 + 0.4 * math.sin(al.TWO_PI * 6.0 * i / RATE) for i in range(n)]
     env = [min(1.0, i / 400.0) * (1.0 - i / n) for i in range(n)]
@@ -100,16 +109,17 @@ def burning():
 def hit():
     """The hero is struck down: a falling, buzzing groan."""
     n = n_of(0.42)
-    f = al.sweep(n, 520.0, 90.0, 0.0)
+    f = al.sweep(n, 760.0, 220.0, 0.0)
     sig = al.tone(n, RATE, f, "square", duty=0.3)
     return finish(al.mul(sig, al.env_exp(n, RATE, 0.5, 0.003)))
 
 
 def fatal_fall():
     """A heavy landing: thump and crunch."""
-    thump = blip(al.sweep(n_of(0.25), 130.0, 40.0, 0.0), 0.25, "sine", 0.25)
-    crunch = noise_burst(0.25, 1800, 0.15, "fall")
-    return finish(al.mix(al.scale(thump, 1.0), al.scale(crunch, 0.9)))
+    n = n_of(0.3)
+    thump = blip(al.sweep(n, 520.0, 180.0, 0.0), 0.3, "square", 0.25, duty=0.3)
+    crunch = noise_burst(0.3, 3000, 0.2, "fall")
+    return finish(al.mix(al.scale(thump, 0.8), al.scale(crunch, 1.2)))
 
 
 def splash():
@@ -131,7 +141,7 @@ def splash():
 def wounds():
     """Health runs out in water or on spikes: a sinking warble."""
     n = n_of(0.5)
-    f = [300.0 * (1.0 - 0.6 * i / n) * (1.0 + 0.08 * math.sin(al.TWO_PI * 14.0 * i / RATE))
+    f = [700.0 * (1.0 - 0.55 * i / n) * (1.0 + 0.08 * math.sin(al.TWO_PI * 14.0 * i / RATE))
          for i in range(n)]
     sig = al.tone(n, RATE, f, "saw")
     return finish(al.mul(al.lowpass(sig, 1500, RATE), al.env_exp(n, RATE, 0.6, 0.003)))
@@ -140,15 +150,15 @@ def wounds():
 def jump():
     """A quick rising chirp."""
     n = n_of(0.13)
-    sig = al.tone(n, RATE, al.sweep(n, 260.0, 700.0, 0.5), "square", duty=0.25)
+    sig = al.tone(n, RATE, al.sweep(n, 330.0, 880.0, 0.5), "square", duty=0.25)
     return finish(al.mul(sig, al.env_exp(n, RATE, 0.2, 0.002)), 0.02)
 
 
 def footstep():
     """A tiny soft tap."""
-    tap = noise_burst(0.035, 900, 0.03, "step")
-    thud = blip(110, 0.035, "sine", 0.03)
-    return finish(al.scale(al.mix(tap, thud), 0.6), 0.008)
+    tap = noise_burst(0.1, 2400, 0.08, "step")
+    thud = blip(420, 0.1, "sine", 0.07)
+    return finish(al.mix(tap, al.scale(thud, 0.6)), 0.01)
 
 
 def knife_kill():
@@ -164,10 +174,10 @@ def knife_kill():
 def gun(name, length, cutoff, decay, boom):
     rng = al.rng_for(name)
     n = n_of(length)
-    crack = al.lowpass(al.noise(n, rng), al.sweep(n, cutoff, 300.0, 0.0), RATE)
+    crack = al.lowpass(al.noise(n, rng), al.sweep(n, cutoff, 900.0, 0.0), RATE)
     crack = al.mul(crack, al.env_exp(n, RATE, decay))
-    low = blip(al.sweep(n, boom, boom * 0.4, 0.0), length, "sine", decay * 1.2)
-    return finish(al.mix(al.scale(crack, 1.3), al.scale(low, 0.8)), 0.02)
+    body = blip(al.sweep(n, boom, boom * 0.5, 0.0), length, "square", decay * 1.2, duty=0.4)
+    return finish(al.mix(al.scale(crack, 1.6), al.scale(body, 0.5)), 0.02)
 
 
 def secret():
@@ -234,7 +244,7 @@ def palm():
 
 def menu_cursor():
     """A short, dry tick."""
-    return finish(blip(hz("c6"), 0.04, "square", 0.03), 0.005)
+    return finish(blip(hz("c6"), 0.1, "square", 0.09), 0.01)
 
 
 def weapon_taken():
@@ -242,7 +252,7 @@ def weapon_taken():
     c1 = noise_burst(0.03, 3500, 0.02, "cock1", high=800)
     slide = noise_burst(0.08, 2000, 0.1, "cock2", high=500)
     c2 = al.mix(noise_burst(0.08, 3000, 0.05, "cock3", high=600), blip(700, 0.08, "square", 0.04))
-    return finish(c1 + [0.0] * n_of(0.03) + al.scale(slide, 0.5) + c2)
+    return finish(c1 + [0.0] * n_of(0.015) + al.scale(slide, 0.8) + c2)
 
 
 def switch():
@@ -251,7 +261,7 @@ def switch():
     clunk = al.mix(noise_burst(0.05, 2000, 0.04, "clunk"), blip(180, 0.05, "square", 0.04))
     n = n_of(0.4)
     grind = al.lowpass(al.noise(n, rng), 700, RATE)
-    rattle = al.tone(n, RATE, 38.0, "square")
+    rattle = al.tone(n, RATE, 76.0, "square")
     env = [min(1.0, i / 300.0) * (1.0 - i / n) for i in range(n)]
     return finish(clunk + al.mul(al.mix(al.scale(grind, 2.0), al.scale(rattle, 0.25)), env))
 
@@ -267,8 +277,8 @@ EFFECTS = [
     (7, "jump", jump),
     (8, "footstep", footstep),
     (9, "knifekill", knife_kill),
-    (10, "gun53", lambda: gun("gun53", 0.16, 4000, 0.06, 300)),
-    (11, "gun52", lambda: gun("gun52", 0.24, 3200, 0.1, 200)),
+    (10, "gun53", lambda: gun("gun53", 0.2, 4000, 0.1, 700)),
+    (11, "gun52", lambda: gun("gun52", 0.26, 3600, 0.14, 520)),
     (12, "secret", secret),
     (13, "treasure17", lambda: coin("b5", "e6")),
     (14, "treasure26", lambda: chime(["c6", "e6", "g6", "c7", "e7"], 0.06, 0.35)),
@@ -287,20 +297,41 @@ EFFECTS = [
     (27, "treasure25", lambda: chime(["d6", "f#6", "a6"], 0.06, 0.28)),
     (28, "treasure21", lambda: coin("c6", "g6", "tri", 0.05, 0.25)),
     (29, "weapontaken", weapon_taken),
-    (30, "gun50", lambda: gun("gun50", 0.4, 2600, 0.2, 120)),
+    (30, "gun50", lambda: gun("gun50", 0.4, 3000, 0.25, 380)),
     (31, "switch", switch),
 ]
+
+
+def quantised(sig, drive):
+    top = max((abs(x) for x in sig), default=0.0)
+    shaped = al.soft_clip([x / top for x in sig], drive) if top > 0 else sig
+    data = al.to_u8(shaped, peak=0.99)
+    if data and data[-1] != 128:
+        data.append(128)
+    return data
+
+
+def balanced(sig):
+    """The effect's bytes at EFFECT_LOUDNESS: high-passed, then soft-clipped
+    harder until loud enough (or at MAX_DRIVE). Returns (bytes, drive)."""
+    sig = finish(al.highpass(al.highpass(sig, LOW_CUT, RATE), LOW_CUT, RATE))
+    drive = 1.0
+    data = quantised(sig, drive)
+    while al.effect_loudness(data)[0] < EFFECT_LOUDNESS and drive < MAX_DRIVE:
+        drive *= 1.2
+        data = quantised(sig, drive)
+    return data, drive
 
 
 def build(root_dir):
     out_dir = os.path.join(root_dir, "assets", "sfx")
     os.makedirs(out_dir, exist_ok=True)
     for index, name, fn in EFFECTS:
-        data = al.to_u8(fn(), peak=0.97)
-        if data and data[-1] != 128:
-            data.append(128)
+        data, drive = balanced(fn())
+        loud, low = al.effect_loudness(data)
         al.wav_write(os.path.join(out_dir, "%d-%s.wav" % (7000 + index, name)), data, RATE)
-        print("%d %-12s %5d bytes %.2f s" % (7000 + index, name, len(data), len(data) / RATE))
+        print("%d %-12s %5d bytes %.2f s  %5.1f LUFS  drive %4.1f  %2.0f %% below 300 Hz" % (
+            7000 + index, name, len(data), len(data) / RATE, loud, drive, 100 * low))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,16 @@ import modlib   # noqa: E402
 
 SONG_FILES = ["rocky", "forest", "castle", "metal", "mosaic", "themes"]
 
+# Loudness balance: each song's volumes are scaled so that it sits at about
+# -27 LUFS (K-weighted, gated, as the game's mixer plays it at full music
+# volume), well under the effects. Measured with tools/music/loudness.py on
+# quib-render-mod renders; the shipped-song test checks the result.
+LOUDNESS_GAIN = {
+    5100: 0.60, 5200: 0.78, 5300: 0.72, 5400: 0.70, 5500: 0.45, 5600: 0.40, 5700: 0.51, 5800: 0.49,
+    5900: 0.89, 6000: 0.45, 6100: 0.46, 6200: 0.38, 6300: 0.70, 6400: 0.53, 6500: 0.45, 6600: 0.61,
+    6700: 0.77, 6800: 0.60,
+}
+
 
 def all_songs():
     songs = []
@@ -36,6 +46,7 @@ def build(root_dir):
     os.makedirs(out_dir, exist_ok=True)
     for number, fname, fn in sorted(all_songs()):
         mod = fn(bank)
+        modlib.apply_gain(mod, LOUDNESS_GAIN.get(number, 1.0))
         path = os.path.join(out_dir, "%d-%s.mod" % (number, fname))
         size = modlib.write_mod(path, mod)
         with open(path, "rb") as f:

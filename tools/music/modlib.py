@@ -179,6 +179,23 @@ class Module:
         self.order = order
 
 
+def apply_gain(mod, gain):
+    """Scales a song's loudness: every default volume and every Cxx by gain
+    (slides are relative and stay). make_songs.py balances the songs with it."""
+    def scaled(v):
+        return min(64, max(1, int(round(v * gain)))) if v > 0 else 0
+    seen = set()
+    for inst in mod.insts:
+        if id(inst) not in seen:
+            seen.add(id(inst))
+            inst.volume = scaled(inst.volume)
+    for pat in mod.patterns:
+        for row in pat:
+            for c in row:
+                if c.fx == 0xC:
+                    c.param = scaled(min(c.param, 64))
+
+
 def write_mod(path, mod):
     used = {}
     for inst in mod.insts:
@@ -349,6 +366,13 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
     return row
 
 
+def arp_note(tl, ch, row, note, inst, param):
+    """One arpeggio row: the root written again with 0xy. The replay ends a
+    row on root + x and takes a row without a note as its new root, so every
+    arpeggio row names its note (without the sample: the volume runs on)."""
+    tl.note(ch, row, note, inst, sample=False, fx=(0x0, param))
+
+
 def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, gate=None):
     """Chip-style arpeggio chords: the root with 0xy every row."""
     row = start
@@ -361,8 +385,10 @@ def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, ga
                 if (r - row) % gate[0] == gate[1]:
                     tl.fx(ch, r, 0xA, 0x0F)
                 continue
-            if r != row or not tl.ch[ch][r].has_fx():
+            if r == row and not tl.ch[ch][r].has_fx():
                 tl.fx(ch, r, 0x0, p)
+            elif r != row:
+                arp_note(tl, ch, r, n, inst, p)
         row += rows_per_chord
     return row
 
@@ -447,15 +473,82 @@ def kit_insts(k):
     return out
 
 
-def groove(tl, ch, start_bar, n_bars, k, pats, fill=None, first=None, every=8):
+def _cells(pattern):
+    return [c for c in pattern if c not in " |"]
+
+
+def vary(pattern, rng):
+    """A variation of a one-bar drum pattern, chosen by rng: an open hat on
+    the bar's last off-beat, a ghost snare or hat on an empty sixteenth, a
+    kick pickup into the next bar, a hat left out - one or two of them."""
+    cells = _cells(pattern)
+    n = len(cells)
+    for _ in range(rng.choice((1, 1, 2))):
+        kind = rng.randrange(5)
+        empty = [i for i in range(1, n) if cells[i] == "."]
+        hats = [i for i in range(n) if cells[i] == "h"]
+        if kind == 0 and hats:
+            cells[hats[-1]] = "o"
+        elif kind == 1 and empty:
+            cells[rng.choice(empty[len(empty) // 2:])] = "S"
+        elif kind == 2 and empty:
+            cells[rng.choice(empty)] = "H"
+        elif kind == 3 and cells[n - 1] == ".":
+            cells[n - 1] = "k"
+        elif kind == 4 and len(hats) > 2:
+            cells[rng.choice(hats[1:])] = "."
+    return "".join(cells)
+
+
+def fill_tails(length):
+    """Fill endings for the last `length` rows of a bar: snare rolls, tom
+    runs down and up, flams, a stop."""
+    third = length // 3
+    down = "t" * third + "m" * third + "l" * (length - 2 * third)
+    return [
+        "s." * (length // 2) + "s" * (length % 2),
+        "s" * length,
+        down,
+        down[::-1],
+        ("sS" * length)[:length],
+        "k" + "." * (length - 2) + "s",
+        ("s.m.l." * length)[:length - 2] + "ll",
+        ("sstt" * length)[:length],
+    ]
+
+
+def fill_from(base, tail):
+    cells = _cells(base)
+    return "".join(cells[:len(cells) - len(tail)]) + tail
+
+
+def groove(tl, ch, start_bar, n_bars, k, pats, fill=None, first=None, every=8, seed=None):
     """Drums over n bars: pats cycle; the last bar of every `every` bars
-    takes `fill` and the first takes `first` (usually a crash)."""
+    takes `fill` and the first takes `first` (usually a crash). With a seed
+    the bars vary (see vary), each phrase ends on a fill of its own (the
+    given fill first, then other endings over the first half of the groove),
+    and some half phrases end on a short pickup."""
+    rng = al.rng_for(seed) if seed else None
+    tails = None
+    fills_done = 0
     for i in range(n_bars):
         pat = pats[i % len(pats)]
-        if fill and i % every == every - 1:
-            pat = fill
+        phrase_end = i % every == every - 1
+        if fill and phrase_end:
+            if rng is None or fills_done == 0:
+                pat = fill
+            else:
+                if tails is None:
+                    tails = fill_tails(len(_cells(pat)) // 2)
+                    rng.shuffle(tails)
+                pat = fill_from(pat, tails[(fills_done - 1) % len(tails)])
+            fills_done += 1
         elif first and i % every == 0:
-            pat = first
+            pat = first if rng is None else first[:1] + vary(first, rng)[1:]
+        elif rng is not None and every >= 4 and i % every == every // 2 - 1 and rng.random() < 0.5:
+            pat = fill_from(pat, rng.choice(fill_tails(len(_cells(pat)) // 4)))
+        elif rng is not None and rng.random() < 0.7:
+            pat = vary(pat, rng)
         drums(tl, ch, tl.bar(start_bar + i), pat, k)
 
 

@@ -7,6 +7,7 @@
 //   sfx/70NN-name.wav           sound effects, 8-bit unsigned mono at 8000 Hz
 //   music/NNNN-name.mod         module header NNNN and its patterns NNNN + 10
 //   text/palm.txt               2100, syntax in palm_text.cpp
+//   levels/NNNN-name.level      level source: room records NNNN, room maps NNNN + 10
 //   levels/NNNN-name.bin        room records or room maps, plain bytes
 #include <algorithm>
 #include <atomic>
@@ -287,6 +288,38 @@ void BuildLevels(Builder* b) {
   }
 }
 
+// A level source NNNN-name.level gives the room records NNNN and the room
+// maps NNNN + 10 of one level.
+void BuildLevelSources(Builder* b) {
+  for (const Source& source : Scan(b, "levels", ".level")) {
+    if (Claim(b, source, {CAT_ROOM_RECORDS}, "the room records number of a level (2000..2080, step 20)") == nullptr) {
+      continue;
+    }
+    const ResourceId mapsId = ResourceId(source.id + LEVEL_MAPS_FIRST - LEVEL_RECORDS_FIRST);
+    auto it = b->sourceOf.find(mapsId);
+    if (it != b->sourceOf.end()) {
+      Fail(b, source.id, source.path + ": number " + Number(mapsId) + " already comes from " + it->second);
+      continue;
+    }
+    b->sourceOf[mapsId] = source.path;
+    const int level = 1 + (source.id - LEVEL_RECORDS_FIRST) / LEVEL_RESOURCE_STEP;
+    std::vector<uint8_t> text, records, maps;
+    std::string error;
+    LevelModel model;
+    if (!FileRead(source.path, &text)) {
+      Fail(b, source.id, source.path + ": cannot be read");
+    } else if (!LevelSourceCompile(std::string(text.begin(), text.end()), source.path, &model, &records, &maps, &error)) {
+      Fail(b, source.id, error);
+    } else if (model.level != level) {
+      Fail(b, source.id, source.path + ": holds level " + std::to_string(model.level) + ", its number " +
+                             Number(source.id) + " is that of level " + std::to_string(level));
+    } else {
+      Store(b, source.id, std::move(records), true);
+      Store(b, mapsId, std::move(maps), true);
+    }
+  }
+}
+
 void RunCrunchJobs(Builder* b) {
   std::vector<std::vector<uint8_t>> blocks(b->crunch.size());
   std::atomic<size_t> next{0};
@@ -318,8 +351,8 @@ std::string AssetSourcePattern(ResourceId id) {
     case CAT_MODULE_HEADER: return "music/" + Number(id) + "-*.mod";
     case CAT_PATTERN_DATA: return "music/" + Number(ResourceId(id - 10)) + "-*.mod";
     case CAT_TEXT: return "text/palm.txt";
-    case CAT_ROOM_RECORDS:
-    case CAT_ROOM_MAPS: return "levels/" + Number(id) + "-*";
+    case CAT_ROOM_RECORDS: return "levels/" + Number(id) + "-*.level";
+    case CAT_ROOM_MAPS: return "levels/" + Number(ResourceId(id - 10)) + "-*.level";
     default: return "";
   }
 }
@@ -334,6 +367,7 @@ bool AssetBuild(const std::string& assetsDir, BuildReport* report) {
   BuildModules(&b);
   BuildText(&b);
   BuildLevels(&b);
+  BuildLevelSources(&b);
   RunCrunchJobs(&b);
   for (auto& [id, bytes] : b.stored) {
     if (bytes.size() > RES_MAX_SIZE) {

@@ -6,12 +6,18 @@
 //   quibpack extract PACK NUMBER OUT  one resource as stored
 //   quibpack embed PACK OUT.cpp       C++ source defining ResBuiltinPack()
 //   quibpack icon PACK SIZE OUT.png   the desktop icon drawn from the pack
+//   quibpack level-source LEVEL OUT.level RECORDS MAPS | PACK
+//                                     the level source of a level's resources
+//   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
+//                                     the whole level as one picture
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/formats/formats.h"
+#include "tools/levelpaint/levelpaint.h"
 #include "tools/quibpack/quibpack.h"
 
 namespace {
@@ -24,7 +30,13 @@ int Usage() {
                "       quibpack list PACK\n"
                "       quibpack extract PACK NUMBER OUT\n"
                "       quibpack embed PACK OUT_CPP\n"
-               "       quibpack icon PACK SIZE OUT_PNG\n");
+               "       quibpack icon PACK SIZE OUT_PNG\n"
+
+               "       quibpack level-source LEVEL OUT.level RECORDS MAPS\n"
+               "       quibpack level-source LEVEL OUT.level PACK\n"
+               "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
+               "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
+               "         above the source's own), an assets folder or a pack\n");
   return 2;
 }
 
@@ -125,6 +137,125 @@ int Icon(const char* path, const char* sizeText, const char* out) {
   return 0;
 }
 
+// A level number 1..5 from the command line; 0 when it is not one.
+int16_t LevelNumber(const char* text) {
+  char* end = nullptr;
+  const long level = std::strtol(text, &end, 10);
+  return end != text && *end == 0 && level >= LEVEL_FIRST && level <= LEVEL_LAST ? int16_t(level) : 0;
+}
+
+ResourceId RecordsOf(int16_t level) { return ResourceId(LEVEL_RECORDS_FIRST + LEVEL_RESOURCE_STEP * (level - 1)); }
+ResourceId MapsOf(int16_t level) { return ResourceId(LEVEL_MAPS_FIRST + LEVEL_RESOURCE_STEP * (level - 1)); }
+
+// The plain bytes of a level resource as stored: an S404 block, or plain.
+bool Plain(const std::vector<uint8_t>& stored, const std::string& what, std::vector<uint8_t>* plain, std::string* error) {
+  if (stored.size() >= 4 && std::memcmp(stored.data(), "S404", 4) == 0) {
+    if (S404Restore(stored, plain)) return true;
+    *error = what + ": not a well-formed S404 block";
+    return false;
+  }
+  *plain = stored;
+  return true;
+}
+
+const PackEntry* Find(const std::vector<PackEntry>& entries, ResourceId id) {
+  for (const PackEntry& entry : entries) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+// A level from the resources of a pack or an asset build.
+bool LevelFromPack(const std::vector<PackEntry>& entries, int16_t level, const std::string& where, LevelModel* model,
+                   std::string* error) {
+  const PackEntry* records = Find(entries, RecordsOf(level));
+  const PackEntry* maps = Find(entries, MapsOf(level));
+  if (records == nullptr || maps == nullptr) {
+    *error = where + ": holds no resource " + std::to_string(records == nullptr ? RecordsOf(level) : MapsOf(level));
+    return false;
+  }
+  std::vector<uint8_t> plainRecords, plainMaps;
+  return Plain(records->bytes, where + ": resource " + std::to_string(records->id), &plainRecords, error) &&
+         Plain(maps->bytes, where + ": resource " + std::to_string(maps->id), &plainMaps, error) &&
+         LevelDecompile(level, plainRecords, plainMaps, model, error);
+}
+
+int LevelSourceCommand(int argc, char** argv) {
+  const int16_t level = LevelNumber(argv[2]);
+  if (level == 0) return Complain(std::string("bad level: ") + argv[2] + " (1..5)");
+  LevelModel model;
+  std::string error, text;
+  if (argc == 6) {
+    std::vector<uint8_t> records, maps, plainRecords, plainMaps;
+    if (!FileRead(argv[4], &records)) return Complain(std::string(argv[4]) + ": cannot be read");
+    if (!FileRead(argv[5], &maps)) return Complain(std::string(argv[5]) + ": cannot be read");
+    if (!Plain(records, argv[4], &plainRecords, &error) || !Plain(maps, argv[5], &plainMaps, &error) ||
+        !LevelDecompile(level, plainRecords, plainMaps, &model, &error)) {
+      return Complain(error);
+    }
+  } else {
+    std::vector<PackEntry> entries;
+    if (!ReadPack(argv[4], &entries)) return Complain(std::string(argv[4]) + ": not a resource pack");
+    if (!LevelFromPack(entries, level, argv[4], &model, &error)) return Complain(error);
+  }
+  if (!LevelWrite(model, &text, &error)) return Complain(error);
+  if (!FileWriteText(argv[3], text)) return Complain(std::string(argv[3]) + ": cannot be written");
+  return 0;
+}
+
+// The images (and for a folder or a pack, the level) behind a render.
+bool RenderInputs(const std::string& source, int16_t level, const std::string& assetsOption,
+                  std::vector<PackEntry>* resources, LevelModel* model, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  std::vector<uint8_t> bytes;
+  if (fs::is_directory(source, failure)) {
+    BuildReport report;
+    AssetBuild(source, &report);
+    for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
+    *resources = std::move(report.resources);
+    return LevelFromPack(*resources, level, source, model, error);
+  }
+  if (!FileRead(source, &bytes)) {
+    *error = source + ": cannot be read";
+    return false;
+  }
+  if (PackRead(bytes, resources)) return LevelFromPack(*resources, level, source, model, error);
+  if (!LevelParse(std::string(bytes.begin(), bytes.end()), source, model, error)) return false;
+  if (model->level != level) {
+    *error = source + ": holds level " + std::to_string(model->level) + ", not " + std::to_string(level);
+    return false;
+  }
+  const std::string assets = !assetsOption.empty() ? assetsOption : (fs::path(source).parent_path() / "..").string();
+  if (!fs::is_directory(fs::path(assets) / "images", failure)) {
+    *error = assets + ": no images/ folder to draw with (give --assets DIR)";
+    return false;
+  }
+  BuildReport report;
+  AssetBuild(assets, &report);
+  *resources = std::move(report.resources);
+  return true;
+}
+
+int RenderLevelCommand(int argc, char** argv) {
+  const int16_t level = LevelNumber(argv[3]);
+  if (level == 0) return Complain(std::string("bad level: ") + argv[3] + " (1..5)");
+  const std::string assets = argc == 7 ? argv[6] : "";
+  std::vector<PackEntry> resources;
+  LevelModel model;
+  std::string error;
+  if (!RenderInputs(argv[2], level, assets, &resources, &model, &error)) return Complain(error);
+  const PackEntry* palette = Find(resources, 1000);
+  if (palette == nullptr) return Complain("no game palette (resource 1000) to draw with");
+  if (!LevelPaintStart(resources, &error)) return Complain(error);
+  IndexedImage picture;
+  const bool drawn = LevelRender(model, LevelPaintPainter(), palette->bytes, &picture, &error);
+  LevelPaintStop();
+  if (!drawn) return Complain(error);
+  if (!PngWriteIndexed(argv[4], picture)) return Complain(std::string(argv[4]) + ": cannot be written");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +270,9 @@ int main(int argc, char** argv) {
   if (command == "extract" && argc == 5) return Extract(argv[2], argv[3], argv[4]);
   if (command == "embed" && argc == 4) return Embed(argv[2], argv[3]);
   if (command == "icon" && argc == 5) return Icon(argv[2], argv[3], argv[4]);
+  if (command == "level-source" && (argc == 5 || argc == 6)) return LevelSourceCommand(argc, argv);
+  if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
+    return RenderLevelCommand(argc, argv);
+  }
   return Usage();
 }

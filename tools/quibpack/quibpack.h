@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/api/api.h"
+#include "game/formats/formats.h"
 
 // ---------------------------------------------------------------------------
 // Cruncher
@@ -110,6 +111,99 @@ bool AssetBuild(const std::string& assetsDir, BuildReport* report);
 
 // Where a resource's source lives below assets/, e.g. "images/1045-*.png".
 std::string AssetSourcePattern(ResourceId id);
+
+// ---------------------------------------------------------------------------
+// Levels. LevelModel is a level's rooms as the game stores them, apart from
+// any text syntax; the level source (syntax in level_text.cpp, legend in
+// level_legend.cpp, both in assets/README.md) is one way to write it.
+
+struct LevelRoom {
+  bool present = false;                 // false: no room here (record and map all 0)
+  RoomRecord record = {};               // as stored in the room records resource
+  uint8_t map[ROOM_MAP_SIZE] = {};      // ROOM_ROWS rows of ROOM_COLUMNS cell codes
+};
+
+struct LevelModel {
+  int16_t level = 0;                    // 1..5
+  int16_t width = 0;                    // rooms per row
+  int16_t height = 0;                   // rows of rooms
+  std::vector<LevelRoom> rooms;         // width * height, index row * width + column
+};
+
+// What LevelCheck found wrong, and where in the model.
+enum LevelField : uint8_t {
+  LEVEL_FIELD_ROOM, LEVEL_FIELD_BACKGROUND, LEVEL_FIELD_EXIT, LEVEL_FIELD_VISITED, LEVEL_FIELD_DARK,
+  LEVEL_FIELD_SECRET, LEVEL_FIELD_ITEM, LEVEL_FIELD_DOOR, LEVEL_FIELD_ENEMY, LEVEL_FIELD_MAP,
+};
+struct LevelProblem {
+  int room = -1;                        // room index
+  LevelField field = LEVEL_FIELD_ROOM;
+  int slot = -1;                        // item, door or enemy slot; map cell for LEVEL_FIELD_MAP
+  std::string what;                     // "background 0, expected 1..9"
+};
+
+// An empty level of the level's grid; false for a level outside 1..5.
+bool LevelCreate(int16_t level, LevelModel* model);
+// Rooms that have a map in the room maps resource (level 2 stores one fewer).
+int LevelMapCount(int16_t level);
+// True when every field holds a meaning the game knows; otherwise the first
+// problem, in room order.
+bool LevelCheck(const LevelModel& model, LevelProblem* problem);
+// "room 2,3: item 4: ..." for a problem found without a source.
+std::string LevelProblemText(const LevelModel& model, const LevelProblem& problem);
+
+// Model <-> the plain bytes of the two resources (not crunched). Compile
+// checks the model first; Decompile checks the sizes and then the model.
+bool LevelCompile(const LevelModel& model, std::vector<uint8_t>* records, std::vector<uint8_t>* maps,
+                  std::string* error);
+bool LevelDecompile(int16_t level, const std::vector<uint8_t>& records, const std::vector<uint8_t>& maps,
+                    LevelModel* model, std::string* error);
+
+// Level source text -> model. The error is "file:line:column: what is wrong".
+bool LevelParse(const std::string& text, const std::string& file, LevelModel* model, std::string* error);
+// Model -> level source text in its canonical layout; false (with the room
+// and what) when the model fails LevelCheck or a room's map uses more tile
+// codes than the legend has letters for.
+bool LevelWrite(const LevelModel& model, std::string* text, std::string* error);
+// Both steps, for a source straight to the resources' plain bytes.
+bool LevelSourceCompile(const std::string& text, const std::string& file, LevelModel* model,
+                        std::vector<uint8_t>* records, std::vector<uint8_t>* maps, std::string* error);
+
+// The legend: the cell code a map character stands for, given the room's two
+// tile-set alphabets (upper-case letters A..O are tiles 0..14 of set upper,
+// lower-case a..o of set lower) and its extra letters (extra['P'] and so on,
+// -1 where unassigned); -1 when the character means nothing there.
+int LevelCellCode(char c, int upper, int lower, const int extra[128]);
+// The fixed character of a code that is not a wall of a tile set (0, 225..255); 0 for 1..224.
+char LevelFixedChar(int code);
+
+// Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
+bool PngWriteIndexed(const std::string& path, const IndexedImage& image);
+
+// ---------------------------------------------------------------------------
+// Level pictures. The painter draws one room as the game does; LevelRender
+// lays the rooms out in the level's grid with a 1-pixel grid line between
+// them and marks the exits (a green bar and arrow on the edge), dark rooms
+// (dimmed, blue corner square), secret rooms (magenta dashed frame and
+// corner square) and absent rooms (hatched).
+
+struct LevelPainter {
+  void* context = nullptr;
+  // Draws room k into field, FRAME_SIZE x FRAME_SIZE palette indices cleared
+  // to 0: background, tiles, items, doors and enemies, as the game shows the
+  // room lit. False when it cannot.
+  bool (*drawRoom)(void* context, const LevelModel& model, int room, uint8_t* field) = nullptr;
+};
+
+enum : int {
+  LEVEL_PICTURE_ROOM_WIDTH = FRAME_SIZE,   // pixels per room, play-field rows ROOM_TOP.. only
+  LEVEL_PICTURE_ROOM_HEIGHT = ROOM_HEIGHT,
+  LEVEL_PICTURE_GRID = 1,                  // grid line width
+};
+
+// The level as one picture with the game palette (768 bytes) as its palette.
+bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
+                 IndexedImage* picture, std::string* error);
 
 // ---------------------------------------------------------------------------
 // Desktop icon

@@ -8,9 +8,15 @@
 // class. The offset cost depends only on the class of the distance (1..32,
 // ..544, ..16928), so for each position the match finder reports, per class,
 // the longest match reachable with a distance of that class or a cheaper one.
-// The hash chains are walked in full up to 4096 candidates per position, and
-// a match of 300 bytes or more is taken as it is; within those bounds the
-// parse is optimal.
+// The walk starts on the chain of positions with the same first 3 bytes;
+// once the best match has k - 1 bytes, only a candidate that shares k bytes
+// can beat it, so the walk goes on along the chain of k-byte prefixes
+// (k = 4, 6, 8, 12), which holds far fewer positions. It takes at most 4096
+// steps, and once the best match has 7 bytes it stops after 16 steps that
+// find nothing longer: repetitive data such as module patterns has long
+// chains of candidates no better than the one found, while text gains from
+// the deep walk mostly for short matches. A match of 300 bytes or more is
+// taken as it is. Within those bounds the parse is optimal.
 #include <algorithm>
 #include <cstring>
 
@@ -20,11 +26,13 @@
 namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr uint32_t kHashBits = 16;
+constexpr uint32_t kHashBitsMost = 16;  // chain heads: 2^bits, fewer for a small input
+constexpr uint32_t kHashBitsLeast = 10;
 constexpr uint32_t kClassLimit[3] = {32, 544, S404_MAX_DISTANCE};  // largest distance per offset class
 constexpr uint32_t kOffsetBits[3] = {7, 11, 15};                   // class prefix + value bits
 constexpr uint32_t kNiceLength = 300;  // a match this long is taken without looking further
 constexpr uint32_t kMaxCandidates = 4096;  // chain steps per position; bounds runs of equal bytes
+constexpr uint32_t kPatience = 16;         // steps without a longer match, on the chains of kPatientLevel and up
 
 // For one position: per offset class, the longest match with a distance of
 // that class or a cheaper one, and a distance that gives it.
@@ -33,9 +41,21 @@ struct MatchInfo {
   uint32_t distance[3];
 };
 
-uint32_t Hash3(const uint8_t* p) {
+uint32_t Hash3(const uint8_t* p, uint32_t bits) {
   const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
+}
+
+// The prefix lengths of the chains, shortest first.
+constexpr int kLevels = 5;
+constexpr uint32_t kPrefix[kLevels] = {3, 4, 6, 8, 12};
+constexpr int kPatientLevel = 3;  // from 8-byte prefixes on, a walk that finds nothing longer soon stops
+
+uint32_t HashPrefix(const uint8_t* p, uint32_t length, uint32_t bits) {
+  if (length == 3) return Hash3(p, bits);
+  uint64_t v = 0x9E3779B97F4A7C15ull;
+  for (uint32_t i = 0; i < length; i++) v = (v ^ p[i]) * 0x100000001B3ull;
+  return uint32_t(v >> (64 - bits));
 }
 
 uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
@@ -57,19 +77,36 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 struct MatchFinder {
   const uint8_t* bytes;
   uint32_t size;
-  std::vector<uint32_t> head3, prev3, last2;
+  std::vector<uint32_t> head[kLevels], prev[kLevels];  // per prefix length: newest position, and the one before
+  std::vector<uint32_t> last2;
+  uint32_t hashBits = kHashBitsLeast;
 
   explicit MatchFinder(const std::vector<uint8_t>& data)
-      : bytes(data.data()), size(uint32_t(data.size())), head3(1u << kHashBits, kNone), prev3(data.size(), kNone),
-        last2(1u << 16, kNone) {}
+      : bytes(data.data()), size(uint32_t(data.size())), last2(1u << 16, kNone) {
+    while (hashBits < kHashBitsMost && (1u << hashBits) < size) hashBits++;
+    for (int k = 0; k < kLevels; k++) {
+      head[k].assign(1u << hashBits, kNone);
+      prev[k].assign(data.size(), kNone);
+    }
+  }
+
+  uint32_t Head(int level, uint32_t p) const { return head[level][HashPrefix(bytes + p, kPrefix[level], hashBits)]; }
 
   void Insert(uint32_t p) {
     if (p + 1 >= size) return;
     last2[uint32_t(bytes[p]) << 8 | bytes[p + 1]] = p;
-    if (p + 2 >= size) return;
-    const uint32_t h = Hash3(bytes + p);
-    prev3[p] = head3[h];
-    head3[h] = p;
+    for (int k = 0; k < kLevels && p + kPrefix[k] <= size; k++) {
+      const uint32_t h = HashPrefix(bytes + p, kPrefix[k], hashBits);
+      prev[k][p] = head[k][h];
+      head[k][h] = p;
+    }
+  }
+
+  // The longest chain whose prefix a match longer than `best` must share.
+  int LevelFor(uint32_t p, uint32_t best) const {
+    int level = 0;
+    while (level + 1 < kLevels && best + 1 >= kPrefix[level + 1] && p + kPrefix[level + 1] <= size) level++;
+    return level;
   }
 
   MatchInfo Search(uint32_t p) {
@@ -90,13 +127,31 @@ struct MatchFinder {
     const uint32_t q2 = last2[uint32_t(bytes[p]) << 8 | bytes[p + 1]];
     if (q2 != kNone && p - q2 <= kClassLimit[1]) take(CommonLength(bytes + q2, bytes + p, limit), p - q2);
     if (limit >= 3) {
-      uint32_t candidates = 0;
-      for (uint32_t q = head3[Hash3(bytes + p)];
-           q != kNone && p - q <= S404_MAX_DISTANCE && best < limit && candidates++ < kMaxCandidates; q = prev3[q]) {
-        if (p - q <= bestDistance || bytes[q + best] != bytes[p + best]) continue;
-        const uint32_t length = CommonLength(bytes + q, bytes + p, limit);
-        if (length > best) take(length, p - q);
-        if (best >= kNiceLength) break;
+      uint32_t candidates = 0, sinceBetter = 0;
+      int level = LevelFor(p, best);
+      uint32_t q = Head(level, p);
+      while (q != kNone && p - q <= S404_MAX_DISTANCE && best < limit && candidates++ < kMaxCandidates) {
+        if (level >= kPatientLevel && sinceBetter++ >= kPatience) break;
+        bool improved = false;
+        if (p - q > bestDistance && bytes[q + best] == bytes[p + best]) {
+          const uint32_t length = CommonLength(bytes + q, bytes + p, limit);
+          if (length > best) {
+            take(length, p - q);
+            sinceBetter = 0;
+            improved = true;
+          }
+          if (best >= kNiceLength) break;
+        }
+        const int longer = improved ? LevelFor(p, best) : level;
+        if (longer == level) {
+          q = prev[level][q];
+          continue;
+        }
+        // on along the longer prefix's chain, from the first position past q
+        const uint32_t from = q;
+        level = longer;
+        q = Head(level, p);
+        while (q != kNone && q >= from && candidates++ < kMaxCandidates) q = prev[level][q];
       }
     }
     for (int c = 1; c < 3; c++) {

@@ -28,7 +28,14 @@ def haunted_hall(bank):
     form = HALL_A[:4] + HALL_A * 2 + HALL_B + HALL_A + ["Dm", "Edim", "Dm", "A7"] + HALL_B + HALL_A[:4]
     tl = Timeline(len(form) * 12, rpb=12)
     groove(tl, 0, 0, 4, k, ["l...........", "l.....m....."])
-    groove(tl, 0, 4, len(form) - 4, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....")
+    groove(tl, 0, 4, 32, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....", seed="haunted hall")
+    # the hall's own: the bell alone over a low tom heartbeat, the last bar
+    # held in a fermata (pattern delay)
+    for b in range(36, 40):
+        drums(tl, 0, tl.bar(b), "l.....l....." if b < 39 else "l.l.l.......", k)
+    tl.glob(tl.bar(40) - 1, 0xE, 0xE4, prefer=(0, 2, 1, 3))
+    groove(tl, 0, 40, len(form) - 40, k, ["k.....s.....", "k.....s..k.."], "k.....s.mmll", "x.....s.....",
+           seed="haunted hall end")
     # organ pedal: the root, held through the bar
     bassline(tl, 1, 0, form, organ, midi("d2"), [(0, "r", None), (6, "5", None)], rows_per_chord=12)
     broken(tl, 2, 0, form, pluck, midi("a3"), midi("d5"), [0, 2, 4, 3, 2, 1], rows_per_chord=12, step=2)
@@ -66,13 +73,21 @@ def dungeon_march(bank):
     brass = Inst(bank["brass"], 46)
     form = MARCH_A[:4] + MARCH_A * 2 + MARCH_B + MARCH_A + MARCH_B
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, ["k...s...k...s.s.", "k...s...k.k.s..."],
-           "k...s...s...s...", "x...s...k...s.s.")
+    groove(tl, 0, 0, 32, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
+           "k...s...s...s...", "x...s...k...s.s.", seed="dungeon march")
+    # the dungeon's own: four bars of snare alone, rolling harder bar by
+    # bar (retrigger every 3, then 2 ticks), into the last B
+    for b in range(32, 36):
+        drums(tl, 0, tl.bar(b), "s...s...s...s.s." if b < 35 else "s.s.s.s.ssssssss", k)
+        for beat in range(0, 16, 4):
+            tl.fx(0, tl.bar(b) + beat, 0xE, 0x93 if b < 34 else 0x92)
+    groove(tl, 0, 36, len(form) - 36, k, ["k...s...k...s.s.", "k...s...k.k.s..."],
+           "k...s...s...s...", "x...s...k...s.s.", seed="dungeon march end")
     # snare rolls on the fill bars: retrigger 3 ticks on the last beat
     for b in range(len(form)):
         if b % 8 == 7:
             tl.fx(0, tl.bar(b) + 12, 0xE, 0x93)
-    bassline(tl, 1, 0, form, bass, midi("c1"),
+    bassline(tl, 1, 0, form, bass, midi("c2"),
              [(0, "r", None), (4, "r", None), (6, "5", None), (8, "r", None), (12, "o", None)])
     broken(tl, 2, 0, form, strings, midi("g3"), midi("g4"), [0, 1, 2, 1], step=4)
     line(tl, 3, tl.bar(4), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)

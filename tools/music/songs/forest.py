@@ -1,7 +1,7 @@
 """FUNKY FOREST: a swung E-dorian funk (5100), a calm G-major waltz in the
 deep woods (5300) and the level-2 intro jingle (6400)."""
 
-from modlib import (Inst, Timeline, kit, kit_insts, groove, line, bassline, broken, swing,
+from modlib import (Inst, Timeline, kit, kit_insts, groove, line, bassline, broken, swing, drums,
                     midi)
 
 FUNK_A = ["Em7", "A7", "Em7", "A7", "Cmaj7", "Bm7", "Am7", "B7"]
@@ -34,11 +34,19 @@ def funky_forest(bank):
     pluck = Inst(bank["pluck"], 44)
     form = FUNK_A[:4] + FUNK_A * 2 + FUNK_B + FUNK_A + ["Em7", "A7", "Em7", "A7"] + FUNK_B
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST)
-    bassline(tl, 1, 0, form, bass, midi("e1"), FUNK_BASS)
+    groove(tl, 0, 0, 32, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest")
+    # the break, the forest's own: a syncopated drum break with the bass
+    # popping octaves and the clav and flute out
+    groove(tl, 0, 32, 4, k, ["k..s..k.k.ks..s.", "k..s..k.k..s.kso"], "k..s..k.sSs.ttll", every=4,
+           seed="funky break")
+    groove(tl, 0, 36, len(form) - 36, k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, seed="funky forest b")
+    bassline(tl, 1, 0, form[:32], bass, midi("e2"), FUNK_BASS)
+    bassline(tl, 1, tl.bar(32), form[32:36], bass, midi("e2"),
+             [(0, "r", None), (3, "o", None), (6, "r", None), (10, "o", None), (11, "o", None), (14, "5", None)])
+    bassline(tl, 1, tl.bar(36), form[36:], bass, midi("e2"), FUNK_BASS)
     broken(tl, 2, 0, form[:28], clav, midi("e4"), midi("e5"), CLAV, step=2)
     broken(tl, 2, tl.bar(28), form[28:32], pluck, midi("e4"), midi("b5"), [0, 2, 1, 3, 2, 4, 3, 1], step=2)
-    broken(tl, 2, tl.bar(32), form[32:], clav, midi("e4"), midi("e5"), CLAV, step=2)
+    broken(tl, 2, tl.bar(36), form[36:], clav, midi("e4"), midi("e5"), CLAV, step=2)
     line(tl, 3, tl.bar(4), FLUTE_A, flute, vib=0x81, vib_delay=3)
     line(tl, 3, tl.bar(12), FLUTE_A, flute, vib=0x81, vib_delay=3)
     line(tl, 3, tl.bar(20), FLUTE_B, flute, vib=0x81, vib_delay=3)
@@ -73,9 +81,19 @@ def deep_woods(bank):
     strings = Inst(bank["strings"], 40)
     form = WALTZ_A[:4] + WALTZ_A * 2 + WALTZ_B + WALTZ_A + WALTZ_B + WALTZ_A
     tl = Timeline(len(form) * 12, rpb=12)
-    groove(tl, 0, 0, len(form), k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8)
-    bassline(tl, 1, 0, form, bass, midi("e1"), [(0, "r", None), (8, "5", None)], rows_per_chord=12)
-    broken(tl, 2, 0, form, pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12, step=2)
+    groove(tl, 0, 0, 36, k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8, seed="deep woods")
+    # the music box, the woods' own: no drums but a woodblock on the beat,
+    # the pluck in running sixteenths
+    for b in range(36, 44):
+        drums(tl, 0, tl.bar(b), "w..........." if b % 2 == 0 else "w.....w.....", k)
+    groove(tl, 0, 44, len(form) - 44, k, ["k...b...w...", "k...b...b.w."], "k...b.w.mmll", every=8,
+           seed="deep woods end")
+    bassline(tl, 1, 0, form, bass, midi("e2"), [(0, "r", None), (8, "5", None)], rows_per_chord=12)
+    broken(tl, 2, 0, form[:36], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12, step=2)
+    broken(tl, 2, tl.bar(36), form[36:44], pluck, midi("g3"), midi("g5"), [0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3],
+           rows_per_chord=12, step=1)
+    broken(tl, 2, tl.bar(44), form[44:], pluck, midi("g3"), midi("g5"), [0, 2, 3, 4, 3, 2], rows_per_chord=12,
+           step=2)
     line(tl, 3, tl.bar(4), WALTZ_MEL_A, flute, vib=0x81, vib_delay=3)
     line(tl, 3, tl.bar(12), WALTZ_MEL_A, strings, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
     line(tl, 3, tl.bar(20), WALTZ_MEL_B, flute, vib=0x81, vib_delay=3)
@@ -94,8 +112,8 @@ def forest_intro(bank):
     flute = Inst(bank["flute"], 50)
     chords = ["Em7", "A7", "Em7", "A7", "Cmaj7", "B7"]
     tl = Timeline(len(chords) * 16)
-    groove(tl, 0, 0, len(chords), k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, every=6)
-    bassline(tl, 1, 0, chords, bass, midi("e1"), FUNK_BASS)
+    groove(tl, 0, 0, len(chords), k, FUNK_BEAT, FUNK_FILL, FUNK_FIRST, every=6, seed="forest intro")
+    bassline(tl, 1, 0, chords, bass, midi("e2"), FUNK_BASS)
     broken(tl, 2, tl.bar(2), chords[2:], clav, midi("e4"), midi("e5"), CLAV, step=2)
     line(tl, 3, 0, "e6/2 ^g6/2 e6/2 b5/2 d6/4 b5/4 | a5/16 | e6/2 ^g6/2 e6/2 b5/2 d6/4 e6/4 |"
          " c#6/16 | e6/6 d6/2 b5/4 g5/4 | f#5/8 d#5/8", flute, vib=0x81, vib_delay=3)

@@ -37,10 +37,17 @@ def shiny_metal(bank):
     pulse = Inst(bank["pulse"], 36)
     form = METAL_A[:4] + METAL_A * 2 + METAL_B + METAL_A + ["Em", "Em", "F", "F"] + METAL_B + METAL_A[:4]
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, MACHINE, MACHINE_FILL, MACHINE_FIRST)
+    groove(tl, 0, 0, 36, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, seed="shiny metal")
+    # the factory's own: the anvil bars run at double speed (speed 3) on a
+    # straight machine beat, then drop back
+    for b in range(36, 40):
+        drums(tl, 0, tl.bar(b), "k.h.k.h.k.h.k.hs" if b < 39 else "k.k.k.k.sssstttt", k)
+    tl.glob(tl.bar(36), 0xF, 3, prefer=(2, 1, 0, 3))
+    tl.glob(tl.bar(40), 0xF, 6, prefer=(2, 1, 0, 3))
+    groove(tl, 0, 40, len(form) - 40, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, seed="shiny metal end")
     # sequencer bass: sixteenths of the root, octave jumps, a drop at the bar end
     fig = [(r, "o" if r in (3, 7, 11) else "r", None) for r in range(0, 14)] + [(14, "o", None)]
-    bassline(tl, 1, 0, form, bass, midi("e1"), fig)
+    bassline(tl, 1, 0, form, bass, midi("e2"), fig)
     for b in range(len(form)):
         tl.fx(1, tl.bar(b) + 15, 0x2, 0x18)
     arp_chords(tl, 2, 0, form, arp, midi("e4"))
@@ -74,9 +81,9 @@ def metal_intro(bank):
     for r in range(0, 32):
         tl.fx(2, r, 0x1, 0x02)
     arp_chords(tl, 2, 32, ["Em", "F", "Em", "D"], arp, midi("e4"))
-    groove(tl, 0, 2, 4, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, every=4)
+    groove(tl, 0, 2, 4, k, MACHINE, MACHINE_FILL, MACHINE_FIRST, every=4, seed="metal intro")
     fig = [(r, "o" if r in (3, 7, 11) else "r", None) for r in range(0, 16)]
-    bassline(tl, 1, 32, ["Em", "F", "Em", "D"], bass, midi("e1"), fig)
+    bassline(tl, 1, 32, ["Em", "F", "Em", "D"], bass, midi("e2"), fig)
     line(tl, 3, 32, "e5/4 b5/4 e6/8 | f6/8 e6/8 | e5/4 b5/4 e6/8 | d6/12 r/4", pulse,
          vib=0x81, vib_delay=3)
     tl.glob(0, 0xF, 132, prefer=(1, 3, 0))

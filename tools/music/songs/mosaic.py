@@ -1,8 +1,9 @@
 """WHACKY MOSAIC: a playful piece in 7/8 that keeps changing key and tempo
 (5700), and the level-5 intro jingle (6600)."""
 
-from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, broken,
-                    drums, midi)
+import audiolib as al
+from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, arp_note, broken,
+                    drums, midi, vary, fill_tails, fill_from)
 
 # 7/8 bars of fourteen rows: 2+2+3 eighths
 SEVEN_A = ["C", "Ab", "C", "Ab", "F", "Db", "G", "G7"]
@@ -43,10 +44,19 @@ def whacky_mosaic(bank):
     rows = 14 * len(seven1) + 16 * len(four) + 14 * len(seven2)
     tl = Timeline(rows, rpb=14)
     r = 0
+    rng = al.rng_for("whacky mosaic")
+    tails = fill_tails(6)
+
+    def seven_bar(i):
+        if i % 8 == 7:
+            return SEVEN_FILL if i == 7 else fill_from(SEVEN_BEAT, tails[(i // 8) % len(tails)])
+        pat = (SEVEN_BEAT, SEVEN_BEAT2)[i % 2]
+        return vary(pat, rng) if rng.random() < 0.6 else pat
+
     # section 1: 7/8
     for i in range(len(seven1)):
-        drums(tl, 0, r + 14 * i, SEVEN_FILL if i % 8 == 7 else (SEVEN_BEAT, SEVEN_BEAT2)[i % 2], k)
-    bassline(tl, 1, r, seven1, bass, midi("e1"),
+        drums(tl, 0, r + 14 * i, seven_bar(i), k)
+    bassline(tl, 1, r, seven1, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven1, arp, midi("c4"), rows_per_chord=14)
@@ -57,8 +67,8 @@ def whacky_mosaic(bank):
     r += 14 * len(seven1)
     # section 2: 4/4 at 125 with clav
     for i in range(len(four)):
-        drums(tl, 0, r + 16 * i, "k.b.s.b.k.k.s.bb" if i < 7 else "k.b.s.b.s.ssmmll", k)
-    bassline(tl, 1, r, four, bass, midi("e1"),
+        drums(tl, 0, r + 16 * i, vary("k.b.s.b.k.k.s.bb", rng) if i < 7 else "k.b.s.b.s.ssmmll", k)
+    bassline(tl, 1, r, four, bass, midi("e2"),
              [(0, "r", None), (3, "r", None), (6, "o", None), (8, "5", None), (12, "3", None),
               (14, "n", None)])
     broken(tl, 2, r, four, clav, midi("e4"), midi("e5"), [None, 1, None, 2, None, 1, 3, 2], step=2)
@@ -67,8 +77,8 @@ def whacky_mosaic(bank):
     r += 16 * len(four)
     # section 3: 7/8 again, faster
     for i in range(len(seven2)):
-        drums(tl, 0, r + 14 * i, SEVEN_FILL if i % 8 == 7 else (SEVEN_BEAT, SEVEN_BEAT2)[i % 2], k)
-    bassline(tl, 1, r, seven2, bass, midi("e1"),
+        drums(tl, 0, r + 14 * i, seven_bar(i + 8), k)
+    bassline(tl, 1, r, seven2, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven2, arp, midi("c4"), rows_per_chord=14)
@@ -93,11 +103,11 @@ def mosaic_intro(bank):
     drums(tl, 0, 0, "b.b.w.w.b.w.x...", k)
     tl.note(2, 12, midi("c4"), arp, fx=(0, 0x47))
     for r in range(13, 16):
-        tl.fx(2, r, 0x0, 0x47)
+        arp_note(tl, 2, r, midi("c4"), arp, 0x47)
     chords = ["C", "Ab", "F", "G7"]
     for i in range(4):
         drums(tl, 0, 16 + 14 * i, (SEVEN_BEAT, SEVEN_BEAT2, SEVEN_BEAT, SEVEN_FILL)[i], k)
-    bassline(tl, 1, 16, chords, bass, midi("e1"),
+    bassline(tl, 1, 16, chords, bass, midi("e2"),
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, 16, chords, arp, midi("c4"), rows_per_chord=14)

@@ -1,7 +1,8 @@
 """ROCKY ROADS: driving A-minor rock (5500), a stomping E shuffle (5800) and
 the level-1 intro jingle (6500)."""
 
-from modlib import Inst, Timeline, kit, kit_insts, drums, line, bassline, midi, root_in
+import audiolib as al
+from modlib import Inst, Timeline, kit, kit_insts, drums, line, bassline, midi, root_in, vary, fill_tails, fill_from
 
 ROCK_VERSE = ["Am", "Am", "F", "G", "Am", "Am", "F", "E"]
 ROCK_CHORUS = ["F", "G", "Am", "Am", "F", "G", "E", "E"]
@@ -51,24 +52,34 @@ def rock_roads(bank):
     tl = Timeline(bars * 16)
     chords = ["Am", "Am", "F", "G"] + ROCK_VERSE * 2 + ROCK_CHORUS + ROCK_BRIDGE + ROCK_CHORUS \
         + ["Am", "F", "G", "E"]
-    bar = 0
+    rng = al.rng_for("rocky roads")
+    tails = fill_tails(8)
     for i, _ in enumerate(chords):
         pat = BEAT
         if i % 8 == 7:
-            pat = BEAT_FILL
+            pat = BEAT_FILL if i == 7 else fill_from(BEAT, tails[(i // 8) % len(tails)])
         elif i % 2 == 1:
-            pat = BEAT_PUSH
+            pat = vary(BEAT_PUSH, rng)
+        elif rng.random() < 0.6:
+            pat = vary(BEAT, rng)
         if i in (4, 12, 20, 28, 36, 44):
             pat = BEAT_CRASH
+        if 28 <= i < 36:
+            # the bridge is the road's own: half time, the snare on three
+            pat = "x.......s......." if i == 28 else "k.......s.....k." if i % 2 else "k...h...s...h..."
+            if i == 35:
+                pat = "k.......s.s.ssss"
         drums(tl, 0, tl.bar(i), pat, k)
     # bass: driving eighths with a passing note into each chord change
-    bassline(tl, 1, 0, chords, bass, midi("e1"),
+    bassline(tl, 1, 0, chords, bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
     # guitar: chugged power chords, muted hits between
     chug = "x.x.x-x.x.x.x-x."
     _guitar_chugs(tl, 2, 0, chords[:4], gtr, "x.......x.....x.")
-    _guitar_chugs(tl, 2, 4, chords[4:], gtr, chug)
+    _guitar_chugs(tl, 2, 4, chords[4:28], gtr, chug)
+    _guitar_chugs(tl, 2, 28, chords[28:36], gtr, "x.......x.......")  # half time: chords ring
+    _guitar_chugs(tl, 2, 36, chords[36:], gtr, chug)
     # lead
     line(tl, 3, tl.bar(4), MELODY_A, lead, vib=0x41, transpose=-12)
     line(tl, 3, tl.bar(12), MELODY_A2, lead, vib=0x41, transpose=-12)
@@ -106,17 +117,29 @@ def boulder_shuffle(bank):
     tl = Timeline(len(form) * 12, rpb=12)
     beat = "k.hs.hk.hs.h"
     fill = "k.hs.hs.smml"
+    rng = al.rng_for("boulder shuffle")
+    tails = fill_tails(6)
     for i in range(len(form)):
-        drums(tl, 0, tl.bar(i), fill if i % 8 == 7 else ("x.hs.hk.hs.h" if i % 8 == 0 and i else beat), k)
-    bassline(tl, 1, 0, form, bass, midi("e1"),
-             [(0, "r", None), (2, "r", None), (3, "3", None), (5, "5", None),
-              (6, "o", None), (8, "5", None), (9, "b7", None), (11, "n", None)],
-             rows_per_chord=12)
-    # guitar: shuffled chugs on the chord root
+        if 28 <= i < 32:
+            # the quarry's own: stop time, everything on the one
+            pat = "x..........." if i == 28 else "k..........." if i < 31 else "k.....s.s.ss"
+        elif i % 8 == 7:
+            pat = fill if i == 7 else fill_from(beat, tails[(i // 8) % len(tails)])
+        elif i % 8 == 0 and i:
+            pat = "x.hs.hk.hs.h"
+        else:
+            pat = vary(beat, rng) if rng.random() < 0.7 else beat
+        drums(tl, 0, tl.bar(i), pat, k)
+    walk = [(0, "r", None), (2, "r", None), (3, "3", None), (5, "5", None),
+            (6, "o", None), (8, "5", None), (9, "b7", None), (11, "n", None)]
+    bassline(tl, 1, 0, form[:28], bass, midi("e2"), walk, rows_per_chord=12)
+    bassline(tl, 1, tl.bar(28), form[28:32], bass, midi("e2"), [(0, "r", None), (3, "-", None)], rows_per_chord=12)
+    bassline(tl, 1, tl.bar(32), form[32:], bass, midi("e2"), walk, rows_per_chord=12)
+    # guitar: shuffled chugs on the chord root (in stop time, on the one)
     for i, name in enumerate(form):
         n = root_in(name, midi("e2"))
         r = tl.bar(i)
-        for off in (0, 2, 3, 5, 6, 8, 9, 11):
+        for off in (0,) if 28 <= i < 32 else (0, 2, 3, 5, 6, 8, 9, 11):
             tl.note(2, r + off, n, gtr)
     t = -12
     line(tl, 3, tl.bar(4), SHUF_MELODY, lead, vib=0x41, vib_delay=3, transpose=t)
@@ -144,12 +167,12 @@ def rocky_intro(bank):
     tl.note(2, 16, midi("f2"), gtr)
     tl.note(2, 24, midi("g2"), gtr)
     _guitar_chugs(tl, 2, 2, ["Am", "F", "G", "E"], gtr, "x.x.x-x.x.x.x-x.")
-    bassline(tl, 1, 32, ["Am", "F", "G", "E"], bass, midi("e1"),
+    bassline(tl, 1, 32, ["Am", "F", "G", "E"], bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
-    tl.note(1, 0, midi("a1"), bass)
-    tl.note(1, 16, midi("f1"), bass)
-    tl.note(1, 24, midi("g1"), bass)
+    tl.note(1, 0, midi("a2"), bass)
+    tl.note(1, 16, midi("f2"), bass)
+    tl.note(1, 24, midi("g2"), bass)
     line(tl, 3, 0, "a5/4 a5/4 a5/4 c6/2 d6/2 | e6/8 ^g6/8", lead, vib=0x81, vib_delay=2, transpose=-12)
     line(tl, 3, 32, "a5/4 e5/4 a5/4 c6/4 | a5/12 r/4 | g5/4 d5/4 g5/4 b5/4 | g#5/8 b5/6 r/2",
          lead, vib=0x81, vib_delay=3, transpose=-12)

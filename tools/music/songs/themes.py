@@ -34,8 +34,8 @@ def quib_theme(bank):
     tl = Timeline(len(form) * 16)
     groove(tl, 0, 0, 4, k, ["k.......k.......", "k.......k...s.s."])
     groove(tl, 0, 4, len(form) - 4, k, ["k.h.s.h.k.hks.h.", "k.h.s.h.k.k.s.ho"],
-           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.")
-    bassline(tl, 1, 0, form, bass, midi("e1"),
+           "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", seed="quib theme")
+    bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (4, "o", None), (6, "r", None), (8, "r", None), (10, "5", None),
               (12, "o", None), (14, "n", None)])
     # harmony: arpeggio chords in A, strings in B
@@ -66,7 +66,7 @@ def first_picture(bank):
     chords = ["Fmaj7", "Em7", "Dm7", "C"]
     tl = Timeline(len(chords) * 16)
     broken(tl, 2, 0, chords, epiano, midi("e4"), midi("e5"), [0, 1, 2, 3, 2, 1, 2, 3], step=2)
-    bassline(tl, 1, 0, chords, bass, midi("e1"), [(0, "r", None), (10, "5", None)])
+    bassline(tl, 1, 0, chords, bass, midi("e2"), [(0, "r", None), (10, "5", None)])
     line(tl, 0, 0, "a4/16 | g4/16 | f4/16 | e4/12 r/4", strings, vib=0x41, vib_delay=6,
          release=0xA02)
     line(tl, 3, 0, "r/4 c6/4 a5/4 e5/4 | g5/8 b5/4 d6/4 | c6/4 a5/4 f5/4 d5/4 | e5/12 r/4",
@@ -84,12 +84,12 @@ def level_done(bank):
     tl = Timeline(6 * 16)
     drums(tl, 0, 0, "x...s.s.s...x...|s.s.s.sssx.......", k)
     line(tl, 3, 0, "g4/2 c5/2 e5/2 g5/2 c6/4 g5/2 c6/2 | e6/16", brass, vib=0x41, vib_delay=4, transpose=-12)
-    tl.note(1, 0, midi("c2"), bass)
-    tl.note(1, 16, midi("c2"), bass)
+    tl.note(1, 0, midi("c3"), bass)
+    tl.note(1, 16, midi("c3"), bass)
     arp_chords(tl, 2, 0, ["C", "C"], arp, midi("c4"))
     chords = ["F", "G", "Em", "C"]
     groove(tl, 0, 2, 4, k, ["k.h.s.h.k.hks.h."], "k.h.s.h.s.ssm.ll", "x.h.s.h.k.hks.h.", every=4)
-    bassline(tl, 1, 32, chords, bass, midi("e1"),
+    bassline(tl, 1, 32, chords, bass, midi("e2"),
              [(0, "r", None), (4, "o", None), (8, "r", None), (12, "o", None), (14, "n", None)])
     arp_chords(tl, 2, 32, chords, arp, midi("c4"))
     line(tl, 3, 32, "a5/4 c6/4 f6/8 | g6/4 f6/4 d6/8 | e6/4 b5/4 g5/4 b5/4 | c6/12 r/4", brass,
@@ -106,9 +106,9 @@ def game_over(bank):
     bell = Inst(bank["epiano"], 40)
     chords = ["Am", "E", "G", "D", "F", "C", "Dm", "E"]
     tl = Timeline(len(chords) * 8, rpb=8)
-    bassline(tl, 1, 0, chords, bass, midi("e1"), [(0, "r", None)], rows_per_chord=8)
+    bassline(tl, 1, 0, chords, bass, midi("e2"), [(0, "r", None)], rows_per_chord=8)
     # descending bass line: a g# g f# f e d e
-    for i, n in enumerate(["a1", "g#1", "g1", "f#1", "f1", "e1", "d1", "e1"]):
+    for i, n in enumerate(["a2", "g#2", "g2", "f#2", "f2", "e2", "d2", "e2"]):
         tl.note(1, i * 8, midi(n), bass)
     broken(tl, 2, 0, chords, strings, midi("a3"), midi("a4"), [0, 1, 2, 1], rows_per_chord=8, step=2)
     line(tl, 3, 0, "e5/6 c5/2 | b4/8 | d5/6 b4/2 | a4/8 | c5/6 a4/2 | g4/8 | f4/4 a4/4 | g#4/8",
@@ -133,8 +133,8 @@ def tobb_tune(bank):
     marimba = Inst(bank["marimba"], 52)
     form = TOBB_A * 4
     tl = Timeline(len(form) * 16)
-    groove(tl, 0, 0, len(form), k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll")
-    bassline(tl, 1, 0, form, bass, midi("e1"),
+    groove(tl, 0, 0, len(form), k, ["k.hbk.hbk.hbk.hb", "k.hbk.hwk.hbk.hb"], "k.hbk.hbs.ssmmll", seed="tobb tune")
+    bassline(tl, 1, 0, form, bass, midi("e2"),
              [(0, "r", None), (6, "5", None), (8, "5", None), (14, "n", None)])
     broken(tl, 2, 0, form, epiano, midi("e4"), midi("e5"), [None, None, 1, None, None, 2, 3, None],
            step=2)
