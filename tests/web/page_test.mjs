@@ -19,7 +19,8 @@ const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web'
 
 // GameRecord offsets and button bits the checks read.
 const REC = { size: 33700, ready: 0, stylusX: 140, stylusY: 142, stylusDown: 144, buttons: 148,
-              intro: 162, menu: 164, play: 170, level: 228, mark: 33695 };
+              intro: 162, menu: 164, play: 170, level: 228, playerX: 13410, mark: 33695 };
+const PLAY_RUN = 5;
 const BTN = { LEFT: 0x008, RIGHT: 0x010, ACTION: 0x020, JUMP: 0x040, KEY1: 0x080 };
 const FRAME = { x: 40, y: 80, size: 160 };  // the game's frame on the 240 x 320 display
 // on-screen buttons, display pixels (web/page.js)
@@ -107,6 +108,30 @@ async function touch(type, points) {
   for (const [id, at] of points) touchPoints.push({ id, ...(await clientPoint(at)) });
   await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
 }
+
+// The preferences file as the page keeps it in IndexedDB; null when none.
+function keptFile() {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('quib', 1);
+    open.onsuccess = () => {
+      const get = open.result.transaction('files').objectStore('files').get('Quib-preferences.dat');
+      get.onsuccess = () => resolve(get.result ? Array.from(get.result) : null);
+      get.onerror = () => reject(get.error);
+    };
+    open.onerror = () => reject(open.error);
+  }));
+}
+
+// The page as hidden (another tab, the phone's home screen) or shown again.
+function setHidden(hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const played = () => page.evaluate(() => Module.quib.audioInfo().played);
 
 // Whether the game draws pages: the program presents its first frame.
 async function gameDraws() {
@@ -220,19 +245,46 @@ test('a tap on OK starts level 1, and a reload resumes it', async (t) => {
   assert.equal(word(resumed, REC.level), 1);
 });
 
+test('the buttons walk the hero in play', async (t) => {
+  const running = async () => word(await record(), REC.play) === PLAY_RUN;
+  const end = Date.now() + 5000;
+  while (!(await running()) && Date.now() < end) await page.waitForTimeout(200);
+  if (!(await running())) return t.skip('the game has no play page yet');
+  const before = word(await record(), REC.playerX);
+  await touch('touchStart', [[1, PAD.right]]);
+  await recordUntil((r) => word(r, REC.playerX) > before + 4, 'the hero walking right');
+  await touch('touchEnd', []);
+});
+
+test('hiding the page stops the game and its sound and keeps the file; showing it goes on', async () => {
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('quib', 1);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('files', 'readwrite');
+      tx.objectStore('files').delete('Quib-preferences.dat');
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  assert.equal(await keptFile(), null);
+  await page.keyboard.press('KeyQ');  // a key the game has no use for starts the sound of the reloaded page
+  await page.waitForFunction(() => Module.quib.audioInfo().state === 'running', null, { timeout: WAIT_MS });
+  await setHidden(true);
+  const kept = await keptFile();
+  assert.ok(kept !== null && kept.length === REC.size, 'the file is kept when the page hides');
+  await page.waitForTimeout(500);  // what the device holds plays out
+  const stopped = await played();
+  await page.waitForTimeout(400);
+  assert.equal(await played(), stopped, 'no sound while hidden');
+  await setHidden(false);
+  await page.waitForFunction((n) => Module.quib.audioInfo().played > n + 2048, stopped, { timeout: WAIT_MS });
+});
+
 test('Escape ends the program, which keeps its file; a key starts it again', async () => {
   await page.keyboard.press('Escape');
   await page.waitForSelector('#note:not([hidden])', { timeout: WAIT_MS });
-  const kept = await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('quib', 1);
-    open.onsuccess = () => {
-      const get = open.result.transaction('files').objectStore('files').get('Quib-preferences.dat');
-      get.onsuccess = () => resolve(get.result ? get.result.length : 0);
-      get.onerror = () => reject(get.error);
-    };
-    open.onerror = () => reject(open.error);
-  }));
-  assert.equal(kept, REC.size);
+  const kept = await keptFile();
+  assert.equal(kept && kept.length, REC.size);
   await Promise.all([page.waitForEvent('load'), page.keyboard.press('Space')]);
   await page.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.ticks > 5, null,
                              { timeout: WAIT_MS });
