@@ -39,7 +39,8 @@ build_web() {
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF >/dev/null
   cmake --build build/release -j "$jobs" --target quib_pack >/dev/null
   export NODE_PATH=/usr/share/nodejs
-  emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
     -DQUIB_PACK_SOURCE="$PWD/build/release/assets/builtin_pack.cpp" >/dev/null
   cmake --build build/web-build -j "$jobs" --target quib
   mkdir -p build/web

@@ -108,6 +108,7 @@
       }
     }
     page.draw.putImageData(page.image, 0, 0, x, y, w, h);
+    page.frame = { pixels, width: fw, height: fh };
     const s = page.stats;
     if (s.frames++ === 0) s.firstFrameMs = performance.now() - s.startMs;
   }
@@ -590,6 +591,7 @@
       return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total } : null;
     },
     padVisible() { return page.padVisible; },
+    frame() { return page.frame || null; },  // the program's frame bitmap: address and size
     messageBox(title, text) {
       console.warn(title + ': ' + text);
       note(text);

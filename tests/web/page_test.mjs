@@ -133,16 +133,6 @@ function setHidden(hidden) {
 
 const played = () => page.evaluate(() => Module.quib.audioInfo().played);
 
-// Whether the game draws pages: the program presents its first frame.
-async function gameDraws() {
-  try {
-    await page.waitForFunction(() => Module.quib.stats.frames > 0, null, { timeout: 5000 });
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-
 before(async () => {
   assert.ok(fs.existsSync(path.join(WEB_DIR, 'quib.wasm')), 'no page in ' + WEB_DIR + ' (./quib.sh web)');
   const started = await serve(WEB_DIR);
@@ -177,23 +167,36 @@ test('the program starts in the page from a static server, with the intro on its
   const rec = await record();
   assert.equal(rec[REC.ready], 1);
   assert.equal(rec[REC.mark], 1);
-  if (!(await gameDraws())) return t.skip('the game presents no frame: it has no pages yet');
+  await page.waitForFunction(() => Module.quib.stats.frames > 0, null, { timeout: WAIT_MS });
   assert.notEqual(word(rec, REC.intro), 0);
   // the canvas shows the frame bitmap exactly, and that is a picture
   const seen = await page.evaluate(({ x, y, size }) => {
     const c = document.getElementById('screen');
     const pixels = c.getContext('2d').getImageData(x, y, size, size).data;
+    const frame = Module.quib.frame();
     const colours = new Set();
-    for (let i = 0; i < pixels.length; i += 4) colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    let wrong = 0;
+    for (let row = 0; row < size; row++) {
+      for (let col = 0; col < size; col++) {
+        const i = (row * size + col) * 4;
+        const rgb = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+        colours.add(rgb);
+        const p = HEAPU16[(frame.pixels >> 1) + (y + row) * frame.width + x + col];
+        const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        const want = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        if (rgb !== want) wrong++;
+      }
+    }
     const s = Module.quib.stats;
-    return { colours: colours.size, firstFrameMs: s.firstFrameMs, sinceNavigation: s.startMs + s.firstFrameMs };
+    return { colours: colours.size, wrong, firstFrameMs: s.firstFrameMs, sinceNavigation: s.startMs + s.firstFrameMs };
   }, FRAME);
+  assert.equal(seen.wrong, 0, 'canvas pixels that differ from the frame bitmap');
   assert.ok(seen.colours >= 8, 'the frame holds a picture, not ' + seen.colours + ' colours');
   t.diagnostic('first frame ' + Math.round(seen.sinceNavigation) + ' ms after the navigation, ' +
                Math.round(seen.firstFrameMs) + ' ms after the script started');
 });
 
-test('a key starts the audio at 22,050 Hz, hides the buttons and skips to the main menu', async (t) => {
+test('a key starts the audio at 22,050 Hz, hides the buttons and skips to the main menu', async () => {
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => {
     const a = Module.quib.audioInfo();
@@ -203,7 +206,6 @@ test('a key starts the audio at 22,050 Hz, hides the buttons and skips to the ma
   assert.equal(audio.rate, 22050);
   assert.equal(audio.kind, 'worklet');
   assert.equal(await page.evaluate(() => Module.quib.padVisible()), false);
-  if (!(await gameDraws())) return t.skip('the game has no pages yet');
   // the story's first picture holds a moment before a key skips it
   const atMenu = (r) => word(r, REC.intro) === 0 && word(r, REC.menu) !== 0;
   for (let i = 0; i < 20 && !atMenu(await record()); i++) {
@@ -214,14 +216,6 @@ test('a key starts the audio at 22,050 Hz, hides the buttons and skips to the ma
 });
 
 test('a tap on OK starts level 1, and a reload resumes it', async (t) => {
-  if (!(await gameDraws())) {
-    // without pages there is no game to resume: the image itself must come back
-    await page.reload();
-    await page.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.ticks > 5, null,
-                               { timeout: WAIT_MS });
-    assert.equal(await page.evaluate(() => Module.quib.stats.keptBytes), REC.size, 'the image came back');
-    return t.skip('the game has no pages yet: only the kept image is checked');
-  }
   // the menu takes keys once its wipe has run
   const playing = (r) => word(r, REC.play) !== 0;
   for (let i = 0; i < 20 && !playing(await record()); i++) {
