@@ -15,6 +15,9 @@
   const DATA_DIR = '/quib';
   const PREFS_NAME = 'Quib-preferences.dat';
   const DB_NAME = 'quib', DB_STORE = 'files';
+  // the copy written as the page goes away: an IndexedDB write begun while a
+  // page unloads may not land, a localStorage one does
+  const UNLOAD_COPY = 'quib:' + PREFS_NAME;
 
   // Desktop keys -> the handheld's virtual keys, as the desktop maps them.
   const KEYS = {
@@ -471,39 +474,91 @@
     return true;
   }
 
-  // The file as the program last wrote it goes into IndexedDB (one put,
-  // started at once: the page may be on its way out).
-  function persistPrefs() {
-    if (!page.db) return;
+  function toText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x2000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x2000));
+    return btoa(text);
+  }
+
+  function fromText(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function putPrefs(bytes) {
+    const tx = page.db.transaction(DB_STORE, 'readwrite');
+    tx.objectStore(DB_STORE).put(bytes, PREFS_NAME);
+    if (tx.commit) tx.commit();
+    return tx;
+  }
+
+  // The file as the program last wrote it goes into IndexedDB, and into the
+  // unload copy when the page is on its way out.
+  function persistPrefs(leaving) {
     let bytes;
     try {
       bytes = FS.readFile(DATA_DIR + '/' + PREFS_NAME);
     } catch (e) {
       return;  // not written yet
     }
-    if (sameBytes(bytes, page.persisted)) return;
+    if (leaving) {
+      try {
+        localStorage.setItem(UNLOAD_COPY, toText(bytes));
+      } catch (e) {
+        // no localStorage: IndexedDB alone
+      }
+    }
+    if (!page.db || sameBytes(bytes, page.persisted)) return;
     try {
-      const tx = page.db.transaction(DB_STORE, 'readwrite');
-      tx.objectStore(DB_STORE).put(bytes, PREFS_NAME);
-      if (tx.commit) tx.commit();
+      putPrefs(bytes);
       page.persisted = bytes;
     } catch (e) {
       console.warn('quib: progress not kept in the browser:', e);
     }
   }
 
+  // An unload copy is the newest file: it goes into IndexedDB and is dropped.
+  function takeUnloadCopy() {
+    let text = null;
+    try {
+      text = localStorage.getItem(UNLOAD_COPY);
+    } catch (e) {
+      return null;
+    }
+    if (text === null) return null;
+    let bytes = null;
+    try {
+      bytes = fromText(text);
+    } catch (e) {
+      // a damaged copy is dropped
+    }
+    const drop = () => { try { localStorage.removeItem(UNLOAD_COPY); } catch (e) { /* gone already */ } };
+    if (bytes === null || !page.db) {
+      if (bytes === null) drop();
+      return bytes;
+    }
+    try {
+      putPrefs(bytes).oncomplete = drop;
+    } catch (e) {
+      // kept for the next start
+    }
+    return bytes;
+  }
+
   // The page hides (another tab, the phone's home screen, a reload): the
   // program saves between two messages, and the file is kept.
-  function savePrefs() {
+  function savePrefs(leaving) {
     if (!page.running || page.ended || !Module._SysWebSave) return;
-    if (Module._SysWebSave() !== 0) persistPrefs();
+    if (Module._SysWebSave() !== 0) persistPrefs(leaving);
   }
 
   function onVisibility() {
     if (document.hidden) {
       releaseAll();
       push(IN_HIDDEN, 0);
-      savePrefs();
+      savePrefs(true);
     } else {
       push(IN_SHOWN, 0);
     }
@@ -557,7 +612,7 @@
       window.addEventListener('blur', releaseAll);
       window.addEventListener('resize', layout);
       document.addEventListener('visibilitychange', onVisibility);
-      window.addEventListener('pagehide', savePrefs);
+      window.addEventListener('pagehide', () => savePrefs(true));
       layout();
       drawPad();
       page.running = true;
@@ -566,7 +621,7 @@
     closed() {
       page.running = false;
       page.ended = true;
-      persistPrefs();
+      persistPrefs(true);
       note('Quib has ended. Press a key or tap to play again.');
     },
     setTitle(title) { document.title = title; },
@@ -604,18 +659,24 @@
   Module.preRun = (Module.preRun || []).concat([function () {
     FS.mkdirTree(DATA_DIR);
     addRunDependency('quib-prefs');
+    const keep = (bytes) => {
+      if (bytes instanceof Uint8Array) {
+        FS.writeFile(DATA_DIR + '/' + PREFS_NAME, bytes);
+        page.persisted = bytes;
+        page.stats.keptBytes = bytes.length;
+      }
+    };
     openDb()
       .then((db) => {
         page.db = db;
-        return loadPrefs(db);
+        const copy = takeUnloadCopy();
+        return copy !== null ? copy : loadPrefs(db);
+      }, (e) => {
+        // without IndexedDB the unload copy still carries a reload
+        console.warn('quib: progress is kept only for a reload in this browser:', e);
+        return takeUnloadCopy();
       })
-      .then((bytes) => {
-        if (bytes instanceof Uint8Array) {
-          FS.writeFile(DATA_DIR + '/' + PREFS_NAME, bytes);
-          page.persisted = bytes;
-          page.stats.keptBytes = bytes.length;
-        }
-      })
+      .then(keep)
       .catch((e) => console.warn('quib: progress is not kept in this browser:', e))
       .finally(() => removeRunDependency('quib-prefs'));
   }]);

@@ -233,6 +233,10 @@ test('a tap on OK starts level 1, and a reload resumes it', async (t) => {
   await page.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.ticks > 5, null,
                              { timeout: WAIT_MS });
   assert.equal(await page.evaluate(() => Module.quib.stats.keptBytes), REC.size, 'the image came back');
+  // the copy written on the way out has gone into IndexedDB
+  await page.waitForFunction(() => localStorage.getItem('quib:Quib-preferences.dat') === null, null,
+                             { timeout: WAIT_MS });
+  assert.equal((await keptFile()).length, REC.size);
   const resumed = await record();
   assert.equal(word(resumed, REC.intro), 0, 'no intro after the reload');
   assert.notEqual(word(resumed, REC.play), 0, 'play goes on after the reload');
