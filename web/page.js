@@ -19,17 +19,25 @@
   // page unloads may not land, a localStorage one does
   const UNLOAD_COPY = 'quib:' + PREFS_NAME;
 
-  // Desktop keys -> the handheld's virtual keys, as the desktop maps them.
-  const KEYS = {
-    ArrowLeft: VK.LEFT, ArrowRight: VK.RIGHT, ArrowUp: VK.UP, ArrowDown: VK.DOWN,
-    Enter: VK.RETURN, NumpadEnter: VK.RETURN, Escape: VK.ESCAPE,
-    F1: 0x70, F2: 0x71, F3: 0x72, F4: 0x73, F5: 0x74, F6: 0x75, F7: 0x76, F8: 0x77, F9: 0x78,
-    Space: 0xc1, ControlLeft: 0xc2, AltLeft: 0xc3, ControlRight: 0xc4, Tab: 0xc5, Backspace: 0xc6,
-    ShiftRight: VK.ACTION86,
-  };
-  for (let d = 0; d <= 9; d++) KEYS['Digit' + d] = KEYS['Numpad' + d] = 0x30 + d;
-  // keys the browser keeps for itself (reload, the developer tools)
-  const BROWSER_KEYS = new Set(['F5', 'F12']);
+  // The game buttons of the desktop's default controls: the handheld's key
+  // each plays, its keys (KeyboardEvent.code) and standard gamepad buttons.
+  const CONTROLS = [
+    { vk: VK.UP, keys: ['ArrowUp', 'Digit2', 'Numpad2'], pad: [12] },
+    { vk: VK.DOWN, keys: ['ArrowDown', 'Digit8', 'Numpad8'], pad: [13] },
+    { vk: VK.LEFT, keys: ['ArrowLeft', 'Digit4', 'Numpad4'], pad: [14] },
+    { vk: VK.RIGHT, keys: ['ArrowRight', 'Digit6', 'Numpad6'], pad: [15] },
+    { vk: VK.RETURN, keys: ['Enter', 'NumpadEnter', 'Digit5', 'Numpad5', 'ShiftRight'], pad: [1] },
+    { vk: VK.APP1, keys: ['Space', 'ControlLeft', 'AltLeft', 'ControlRight', 'Tab', 'Backspace', 'Digit0', 'Digit7',
+                          'Digit9', 'Numpad0', 'Numpad7', 'Numpad9', 'F3', 'F4', 'F9'], pad: [0, 4, 5] },
+    { vk: VK.FIRE, keys: ['Digit1', 'Numpad1'], pad: [2] },
+    { vk: 0x33, keys: ['Digit3', 'Numpad3'], pad: [3] },
+    { vk: VK.F8, keys: ['F8'], pad: [] },
+    { vk: VK.F1, keys: ['F1'], pad: [9] },
+    { vk: 0x71, keys: ['F2'], pad: [8] },
+    { vk: VK.ESCAPE, keys: ['Escape'], pad: [] },
+  ];
+  const KEYS = {};
+  for (const c of CONTROLS) for (const code of c.keys) KEYS[code] = c.vk;
 
   // On-screen buttons, in display pixels of the 240 x 320 display: the rows
   // above and below the 160 x 160 frame. Directions for the left thumb, jump,
@@ -49,6 +57,7 @@
     input: [],
     keyCount: new Map(),      // virtual key -> pointers and keys holding it
     keyboardHeld: new Set(),  // keyboard codes down
+    padHeld: new Set(),       // virtual keys held on game controllers
     pointers: new Map(),      // pointer id -> { stylus } or { keys: Set }
     stylusPointer: null,
     padVisible: true,
@@ -79,6 +88,8 @@
   function releaseAll() {
     for (const code of page.keyboardHeld) releaseKey(KEYS[code]);
     page.keyboardHeld.clear();
+    for (const vk of page.padHeld) releaseKey(vk);
+    page.padHeld.clear();
     page.pointers.forEach((p) => endPointer(p));  // (the minifier loses for-of destructuring)
     page.pointers.clear();
     drawPad();
@@ -284,7 +295,6 @@
     unlockAudio();
     const vk = KEYS[e.code];
     if (vk === undefined || e.metaKey) return;
-    if (BROWSER_KEYS.has(e.code)) return;
     e.preventDefault();
     setPadVisible(false);  // a keyboard needs no buttons on the screen
     if (e.repeat || page.keyboardHeld.has(e.code)) return;
@@ -298,6 +308,27 @@
     e.preventDefault();
     page.keyboardHeld.delete(e.code);
     releaseKey(vk);
+  }
+
+  // ---- game controllers (the standard mapping), polled as input is taken ----
+
+  function pollGamepads() {
+    if (!navigator.getGamepads) return;
+    const held = new Set();
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      for (const c of CONTROLS) {
+        for (const b of c.pad) if (pad.buttons[b] && pad.buttons[b].pressed) held.add(c.vk);
+      }
+    }
+    for (const vk of page.padHeld) if (!held.has(vk)) releaseKey(vk);
+    for (const vk of held) {
+      if (page.padHeld.has(vk)) continue;
+      unlockAudio();
+      setPadVisible(false);  // a controller needs no buttons on the screen either
+      pressKey(vk);
+    }
+    page.padHeld = held;
   }
 
   // ---- audio: the 8-bit stream through Web Audio ----
@@ -626,6 +657,7 @@
     },
     setTitle(title) { document.title = title; },
     takeInput(out, most) {
+      pollGamepads();
       const records = Math.min(most, page.input.length / 4);
       const words = records * 4;
       for (let i = 0; i < words; i++) HEAP16[(out >> 1) + i] = page.input[i];

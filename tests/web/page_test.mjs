@@ -26,6 +26,7 @@ const FRAME = { x: 40, y: 80, size: 160 };  // the game's frame on the 240 x 320
 // on-screen buttons, display pixels (web/page.js)
 const PAD = { left: [18, 280], right: [82, 280], jump: [204, 284], ok: [148, 257] };
 const WAIT_MS = 15000;
+const PLAIN_HOST = 'quib.test';
 
 let server, context, page, origin;
 const problems = [];  // console errors and uncaught exceptions of the page
@@ -140,6 +141,9 @@ before(async () => {
   origin = 'http://127.0.0.1:' + started.port;
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
+  // a name for the same server that is no secure context, as a phone on the
+  // local network sees the page
+  args.push('--host-resolver-rules=MAP ' + PLAIN_HOST + ' 127.0.0.1');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-chromium-'));
   context = await chromium.launchPersistentContext(profile, {
@@ -310,6 +314,25 @@ test('held keys, both thumbs on the buttons and the stylus reach the game', asyn
   assert.equal(word(r, REC.stylusY), 50);
   await touch('touchEnd', []);
   await recordUntil((b) => b[REC.stylusDown] === 0, 'the stylus lifted');
+});
+
+test('from plain http of another host the page plays its sound without a worklet', async () => {
+  const other = await context.newPage();
+  other.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  other.on('pageerror', (e) => problems.push('exception: ' + e.message));
+  try {
+    await other.goto(origin.replace('127.0.0.1', PLAIN_HOST) + '/index.html');
+    await other.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.frames > 0, null,
+                                { timeout: WAIT_MS });
+    assert.equal(await other.evaluate(() => window.isSecureContext), false);
+    await other.keyboard.press('KeyQ');
+    await other.waitForFunction(() => Module.quib.audioInfo().played > 4096, null, { timeout: WAIT_MS });
+    const audio = await other.evaluate(() => Module.quib.audioInfo());
+    assert.equal(audio.kind, 'script');
+    assert.equal(audio.rate, 22050);
+  } finally {
+    await other.close();
+  }
 });
 
 test('the page reported no error', () => {
