@@ -637,7 +637,10 @@
       target.addEventListener('pointercancel', onPointerUp);
       target.addEventListener('contextmenu', (e) => e.preventDefault());
       // a touch anywhere on the page brings the buttons back
-      window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') setPadVisible(true); }, true);
+      window.addEventListener('pointerdown', (e) => {
+        if (page.ended) restart(e);
+        else if (e.pointerType === 'touch') setPadVisible(true);
+      }, true);
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('keyup', onKeyUp);
       window.addEventListener('blur', releaseAll);
@@ -686,6 +689,7 @@
   };
 
   Module.arguments = ['--data-dir', DATA_DIR];
+  Module.onAbort = (what) => note('Quib cannot run in this browser (' + what + ').');
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
   Module.preRun = (Module.preRun || []).concat([function () {
