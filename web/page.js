@@ -333,61 +333,6 @@
 
   // ---- audio: the 8-bit stream through Web Audio ----
 
-  // The sink that plays queued chunks of samples at the stream's rate (read
-  // with a fractional step when the context runs at another rate) and tells
-  // how many it played. As an AudioWorklet, and on the page's thread where
-  // the browser has none (plain http from another host).
-  const SINK_SOURCE = `
-    class QuibSink {
-      constructor(step) { this.chunks = []; this.pos = 0; this.frac = 0; this.step = step; this.gen = 0; }
-      take(m) {
-        if (m.reset) { this.chunks = []; this.pos = 0; this.frac = 0; this.gen = m.gen; }
-        else if (m.gen === this.gen) this.chunks.push(m.samples);
-      }
-      fill(out) {
-        let played = 0;
-        for (let i = 0; i < out.length; i++) {
-          const chunk = this.chunks[0];
-          if (chunk === undefined) { out[i] = 0; continue; }
-          out[i] = chunk[this.pos];
-          this.frac += this.step;
-          while (this.frac >= 1) {
-            this.frac -= 1;
-            this.pos++;
-            played++;
-            if (this.pos >= this.chunks[0].length) {
-              this.chunks.shift();
-              this.pos = 0;
-              if (this.chunks.length === 0) { this.frac = 0; break; }
-            }
-          }
-        }
-        return played;
-      }
-    }
-    if (typeof AudioWorkletProcessor !== 'undefined') {
-      class QuibSinkProcessor extends AudioWorkletProcessor {
-        constructor(options) {
-          super();
-          this.sink = new QuibSink(options.processorOptions.step);
-          this.unreported = 0;
-          this.port.onmessage = (e) => this.sink.take(e.data);
-        }
-        process(inputs, outputs) {
-          const out = outputs[0];
-          this.unreported += this.sink.fill(out[0]);
-          for (let c = 1; c < out.length; c++) out[c].set(out[0]);
-          if (this.unreported > 0) {
-            this.port.postMessage({ gen: this.sink.gen, played: this.unreported });
-            this.unreported = 0;
-          }
-          return true;
-        }
-      }
-      registerProcessor('quib-sink', QuibSinkProcessor);
-    }
-  `;
-
   function makeAudio(rate) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return null;
@@ -405,7 +350,7 @@
     };
     if (ctx.audioWorklet && window.isSecureContext) {
       a.kind = 'worklet';
-      const url = URL.createObjectURL(new Blob([SINK_SOURCE], { type: 'application/javascript' }));
+      const url = URL.createObjectURL(new Blob([QuibSinkSource], { type: 'application/javascript' }));
       ctx.audioWorklet.addModule(url).then(() => {
         const node = new AudioWorkletNode(ctx, 'quib-sink', { numberOfInputs: 0, outputChannelCount: [1],
                                                                processorOptions: { step } });
@@ -417,7 +362,7 @@
       }).catch((e) => console.warn('quib: no audio worklet:', e));
     } else {
       a.kind = 'script';
-      const sink = new (new Function(SINK_SOURCE + '; return QuibSink;')())(step);
+      const sink = new (new Function(QuibSinkSource + '; return QuibSink;')())(step);
       const node = ctx.createScriptProcessor(1024, 0, 1);
       node.onaudioprocess = (e) => onPlayed({ gen: sink.gen, played: sink.fill(e.outputBuffer.getChannelData(0)) });
       node.connect(ctx.destination);
