@@ -66,6 +66,7 @@
     db: null,
     persisted: null,          // bytes last put into IndexedDB
     audio: null,
+    wakeLock: null,           // the screen's wake lock, 'asked' while it is asked for
     stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0 },
   };
 
@@ -377,7 +378,19 @@
     else a.pending.push(m);
   }
 
+  // A phone's screen stays on while the game is played (where the browser
+  // offers a wake lock; it lets go by itself when the page hides).
+  function keepAwake() {
+    if (!navigator.wakeLock || document.hidden || page.wakeLock) return;
+    page.wakeLock = 'asked';
+    navigator.wakeLock.request('screen').then((lock) => {
+      page.wakeLock = lock;
+      lock.addEventListener('release', () => { page.wakeLock = null; });
+    }).catch(() => { page.wakeLock = null; });
+  }
+
   function unlockAudio() {
+    keepAwake();
     const a = page.audio;
     if (a && !a.paused && a.ctx.state !== 'running') a.ctx.resume().catch(() => {});
   }
@@ -537,6 +550,7 @@
       savePrefs(true);
     } else {
       push(IN_SHOWN, 0);
+      keepAwake();
     }
   }
 
