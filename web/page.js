@@ -343,10 +343,12 @@
     } catch (e) {
       ctx = new Context();
     }
-    const a = { ctx, rate, gen: 0, posted: 0, played: 0, total: 0, pending: [], port: null, paused: false, kind: '' };
+    const a = { ctx, rate, gen: 0, posted: 0, played: 0, total: 0, dry: 0, pending: [], port: null, paused: false,
+                kind: '' };
     const step = rate / ctx.sampleRate;
     const onPlayed = (m) => {
       a.total += m.played;
+      a.dry = m.dry;
       if (m.gen === a.gen) a.played += m.played;
     };
     if (ctx.audioWorklet && window.isSecureContext) {
@@ -365,7 +367,10 @@
       a.kind = 'script';
       const sink = new (new Function(QuibSinkSource + '; return QuibSink;')())(step);
       const node = ctx.createScriptProcessor(1024, 0, 1);
-      node.onaudioprocess = (e) => onPlayed({ gen: sink.gen, played: sink.fill(e.outputBuffer.getChannelData(0)) });
+      node.onaudioprocess = (e) => {
+        const n = sink.fill(e.outputBuffer.getChannelData(0));
+        onPlayed({ gen: sink.gen, played: n, dry: sink.dry });
+      };
       node.connect(ctx.destination);
       a.port = { postMessage: (m) => sink.take(m) };
     }
@@ -637,7 +642,7 @@
     // what the device does: the sink's kind, the context's state and rate, samples played
     audioInfo() {
       const a = page.audio;
-      return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total } : null;
+      return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total, dry: a.dry } : null;
     },
     padVisible() { return page.padVisible; },
     frame() { return page.frame || null; },  // the program's frame bitmap: address and size

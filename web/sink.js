@@ -6,7 +6,7 @@
 
 var QuibSinkSource = `
 class QuibSink {
-  constructor(step) { this.chunks = []; this.pos = 0; this.frac = 0; this.step = step; this.gen = 0; }
+  constructor(step) { this.chunks = []; this.pos = 0; this.frac = 0; this.step = step; this.gen = 0; this.dry = 0; }
   take(m) {
     if (m.reset) { this.chunks = []; this.pos = 0; this.frac = 0; this.gen = m.gen; }
     else if (m.gen === this.gen) this.chunks.push(m.samples);
@@ -25,7 +25,11 @@ class QuibSink {
         if (this.pos >= this.chunks[0].length) {
           this.chunks.shift();
           this.pos = 0;
-          if (this.chunks.length === 0) { this.frac = 0; break; }
+          if (this.chunks.length === 0) {
+            this.frac = 0;
+            if (i + 1 < out.length) this.dry++;  // ran out within a quantum: the stream came late or ended
+            break;
+          }
         }
       }
     }
@@ -45,7 +49,7 @@ if (typeof AudioWorkletProcessor !== 'undefined') {
       this.unreported += this.sink.fill(out[0]);
       for (let c = 1; c < out.length; c++) out[c].set(out[0]);
       if (this.unreported > 0) {
-        this.port.postMessage({ gen: this.sink.gen, played: this.unreported });
+        this.port.postMessage({ gen: this.sink.gen, played: this.unreported, dry: this.sink.dry });
         this.unreported = 0;
       }
       return true;
