@@ -26,7 +26,6 @@ enum WebInputKind : int16_t {
   WEB_STYLUS_UP = 5,
   WEB_HIDDEN = 6,     // the page was hidden
   WEB_SHOWN = 7,
-  WEB_CLOSE = 8,
 };
 constexpr int kRecordWords = 4;
 constexpr int kInputMax = PLAT_WEB_INPUT_MAX;
@@ -39,13 +38,13 @@ struct WebState {
   int16_t mouseX = 0, mouseY = 0;
   int16_t lastX = 0, lastY = 0;
   uint32_t timerPeriod = 0;     // ms; 0 when no timer runs
-  double nextTimerMs = 0;
+  double nextTimerMs = 0;       // when the next timer message is due (page clock, ms)
   int stylusPolls = 0;          // stylus polls since the last message was taken
   double tickStartMs = -1;      // when the timer message being handled was taken; -1 when none
-  bool waiting = false;
+  bool waiting = false;         // the message wait sleeps: between two messages
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
-  PlatWebPass audioPass = nullptr;
+  PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
   void* audioPassData = nullptr;
   int16_t input[kInputMax * kRecordWords] = {};
 };
@@ -111,9 +110,6 @@ void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
       break;
     case WEB_SHOWN:
       Push(PMSG_ACTIVATE, 1);
-      break;
-    case WEB_CLOSE:
-      Push(PMSG_CLOSE);
       break;
     default:
       break;  // unknown records are dropped
