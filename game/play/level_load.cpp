@@ -30,6 +30,7 @@ void Unpack(const void* block, void* dest, uint32_t destSize) {
 
 // The song that played before the program was restarted plays again.
 void ReplaySong(GameRecord* rec) {
+  if (rec->songIndex < 0 || rec->songIndex >= SONG_CYCLE_LENGTH) rec->songIndex = 0;  // a record from elsewhere
   rec->songIndex = static_cast<int8_t>(rec->songIndex <= 0 ? SONG_CYCLE_LENGTH - 1 : rec->songIndex - 1);
   ModLoad(static_cast<uint16_t>(rec->songCycle[rec->songIndex]));
   ModPlay();

@@ -23,6 +23,7 @@ enum : int16_t {
   PLAY_DYING = 10,
   PLAY_RESUME_ROOM = 22,
   PLAY_MENU = 107,
+  PLAY_GAME_OVER_WAIT = 108,
   PLAY_RESUME_DYING = 210,
 };
 
@@ -291,3 +292,86 @@ void PlayerDying();    // one frame of the death animation; PlayerRespawn at its
 void PlayerRespawn();  // back to the checkpoint with a life less, or PLAY_GAME_OVER
 
 bool PlayProtected();  // true for the first seconds after a (re)spawn
+
+// ---------------------------------------------------------------------------
+// The play screen: its state machine, the pause menu, the overlays, game
+// over, and the level intro and completion screens.
+
+void PlayScreenTick();  // the play page: one frame of the state in playState
+
+// A new press: buttonsNow nonzero and unlike buttonsPrev, or the stylus down.
+bool PlayNewPress();
+// A new word: buttonsNow nonzero and unlike buttonsPrev.
+bool PlayNewWord();
+// An image by resource number when its ImageTable block holds w x rows
+// bytes; null for a missing, cut or uncatalogued one.
+const uint8_t* PlayImage(ResourceId id, int16_t w, int16_t rows);
+// Tile 0..n of tile set 0..TILE_SETS - 1 (5 x 5, one frame per tile) at (x, y) as a sprite.
+void PlayDrawTile(int16_t tileSet, int16_t tile, int16_t x, int16_t y);
+// The frame as it was before the pause menu or an overlay: savedFrame and both bars.
+void PlayRestoreFrame();
+
+// Pause menu (menuSelection) and dialogs (dialog).
+enum : int16_t {
+  PAUSE_RESUME = 0,
+  PAUSE_MUSIC = 1,
+  PAUSE_SOUND = 2,
+  PAUSE_RESTART = 3,
+  PAUSE_MAIN_MENU = 4,
+  PAUSE_QUIT = 5,
+  PAUSE_ENTRIES = 6,
+  DIALOG_NONE = 0,          // the menu itself
+  DIALOG_RESTART = 11,
+  DIALOG_MAIN_MENU = 55,
+  DIALOG_QUIT = 99,
+  DIALOG_NO = 0,            // menuSelection in a dialog
+  DIALOG_YES = 1,
+  VOLUME_STEP = 16,         // volumes cycle 0, 16, 32, 48, 64
+  PAUSE_OPEN = 35,          // overlayOpen once the pause menu is open
+  OVERLAY_OPEN = 50,        // once a palm message or the level map is open
+  OVERLAY_OPEN_STEP = 6,    // overlayOpen per frame of opening
+  OVERLAY_DRAWN = 100,      // overlayOpen after the palm message is drawn
+  PLAY_CLICK = 26,          // effect of the menu and dialog buttons
+};
+
+void PlayPauseMenu();     // PLAY_MENU: opening, entries, volumes, dialogs, resume
+// The volume after one step up or down the cycle; other values stay.
+int16_t PlayVolumeStep(int16_t volume, bool up);
+// One frame of opening a box at the frame's middle to half-height open + 6.
+void PlayOpenStep();
+void PlayOverlay();       // PLAY_OVERLAY: a palm message or the level map
+// Play-field place of room (column, row) on the level map; the three strips of level 4.
+void PlayMapPlace(int16_t level, int16_t column, int16_t row, int16_t* x, int16_t* y);
+void PlayGameOver();      // PLAY_GAME_OVER: the screen, its song, the time mark
+void PlayGameOverWait();  // PLAY_GAME_OVER_WAIT: seven seconds or a press, then the hiscores
+
+// Level intro and completion screens.
+struct LevelScreens {
+  ResourceId introBackdrop;     // 32 x 32 backdrop tiles
+  ResourceId completeBackdrop;
+  int16_t tileSet;              // tile set of the borders
+  const char* firstWord;        // the level's name over two lines, at their x
+  int16_t firstX;
+  const char* secondWord;
+  int16_t secondX;
+};
+const LevelScreens* LevelScreensGet(int16_t level);  // levels 1..5; null for any other
+
+enum : int16_t {
+  COMPLETE_FRESH = 1,       // completePhase: set by LevelLoad
+  COMPLETE_BONUS = 2,       // the bonus given, the tallies still to draw
+  COMPLETE_SHOWN = 3,       // the tallies drawn
+  COMPLETE_RESUMED = 11,    // redraw after a program restart, no bonus
+  INTRO_FRAMES = 32,        // overlayFrame of the intro cycles 0..31
+  WAVE_TICKS = 17,          // waveTick cycles 0..16
+};
+
+// One frame of the intro over backdrop tiles (resource number) with borders from a tile set.
+void LevelIntroDraw(ResourceId backdrop, int16_t tileSet);
+// One frame of the completion screen, with the bonus given in phase 1 and
+// the acknowledgement that loads the next level.
+void LevelCompleteDraw(ResourceId backdrop, int16_t tileSet);
+// The level bonus of the tallies: 3 (treasures + rooms) + 5 (kills + 2 secrets).
+int32_t LevelBonus(int16_t treasures, int16_t rooms, int16_t secrets, int16_t kills);
+// A border of tiles 3 and 4 of a tile set along row y, across the frame.
+void LevelDrawBorder(int16_t tileSet, int16_t y);

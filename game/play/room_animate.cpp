@@ -25,6 +25,26 @@ int AnimatedTile(uint8_t code, int a, int animTick) {
     default: return -1;
   }
 }
+
+// One animated cell at frame position (x, y): the clean cell, its tile over
+// it, and the result into savedFrame. Cells lie inside the room area, which
+// every screen of at least 160 x 160 holds, so nothing needs clipping.
+void DrawCell(const GameRecord* rec, const GameLinks* links, const uint8_t* tile, int x, int y) {
+  uint8_t* screen = links->screenPixels + (rec->frameOriginY + y) * rec->screenPitch + rec->frameOriginX + x;
+  const uint8_t* clean = links->cleanPixels + y * BUFFER_PITCH + x;
+  uint8_t* saved = links->savedPixels + y * BUFFER_PITCH + x;
+  for (int j = 0; j < CELL_SIZE; j++) {
+    for (int i = 0; i < CELL_SIZE; i++) {
+      uint8_t ink = tile != nullptr ? tile[j * CELL_SIZE + i] : INDEX_CLEAR;
+      uint8_t pixel = ink != INDEX_CLEAR ? ink : clean[i];
+      screen[i] = pixel;
+      saved[i] = pixel;
+    }
+    screen += rec->screenPitch;
+    clean += BUFFER_PITCH;
+    saved += BUFFER_PITCH;
+  }
+}
 }  // namespace
 
 void RoomAnimate(const uint8_t* map) {
@@ -33,17 +53,15 @@ void RoomAnimate(const uint8_t* map) {
   const uint8_t* image = RoomImage(IMG_HAZARDS, CELL_SIZE, int16_t(CELL_SIZE * int(HAZARD_TILES)));
   int tick = rec->animTick & (ANIM_TICKS - 1);
   int phase = rec->cellPhase & (PHASES - 1);
-  for (int r = 0; map != nullptr && r < ROOM_ROWS; r++) {
+  bool drawable = links->screenPixels != nullptr && links->cleanPixels != nullptr && links->savedPixels != nullptr &&
+                  rec->screenPitch >= FRAME_SIZE && rec->screenRows >= FRAME_SIZE;
+  for (int r = 0; map != nullptr && drawable && r < ROOM_ROWS; r++) {
     for (int c = 0; c < ROOM_COLUMNS; c++) {
       int a = (phase + tick / 2) & (PHASES - 1);
       int tile = AnimatedTile(map[r * ROOM_COLUMNS + c], a, tick);
       if (tile >= 0) {
-        int16_t x = int16_t(CELL_SIZE * c), y = int16_t(ROOM_TOP + CELL_SIZE * r);
-        DrawCopyBlock(links->cleanPixels, CELL_SIZE, CELL_SIZE, links->screenPixels, x, y);
-        if (image != nullptr) {
-          DrawSprite(image, CELL_SIZE, CELL_SIZE, int16_t(CELL_SIZE * tile), links->screenPixels, x, y);
-        }
-        DrawCopyBlock(links->screenPixels, CELL_SIZE, CELL_SIZE, links->savedPixels, x, y);
+        const uint8_t* ink = image != nullptr ? image + CELL_SIZE * CELL_SIZE * tile : nullptr;
+        DrawCell(rec, links, ink, CELL_SIZE * c, ROOM_TOP + CELL_SIZE * r);
       }
       phase = (phase + 1) & (PHASES - 1);
     }

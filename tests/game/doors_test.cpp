@@ -5,12 +5,6 @@
 namespace {
 using namespace room_test;
 
-std::vector<std::string> Floor() {
-  std::vector<std::string> map(ROOM_ROWS, std::string(ROOM_COLUMNS, '.'));
-  map[25] = std::string(ROOM_COLUMNS, 'A');
-  return map;
-}
-
 class DoorTest : public RoomFixture {
  protected:
   void SetKeys(std::vector<int16_t> keys) {

@@ -80,7 +80,7 @@ TEST(FrontRun, ASkipReachesTheMenuAndItsChoiceOfLevelIsSaved) {
   EXPECT_EQ(saved.menuSelection, 1);
   saved = RunProgram(data, "20 press RETURN\n60 press UP\n62 press UP\n70 press RETURN\n", 80);
   EXPECT_EQ(saved.menuState, 0);
-  EXPECT_EQ(saved.playState, PLAY_START);
+  EXPECT_EQ(saved.playState, PLAY_INTRO);  // play started at once and waits on the level's intro
   EXPECT_EQ(saved.level, 3);
 }
 

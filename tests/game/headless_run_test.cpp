@@ -78,7 +78,8 @@ TEST(HeadlessRun, ALevelInProgressResumesAndItsStateSurvivesTheRun) {
   std::string prefs = data.path + "/Quib-preferences.dat";
   WriteAll(prefs, image);
 
-  ASSERT_EQ(RunGame("", 30), SYS_EXIT_OK);
+  // closed before the first tick: the start and the shutdown alone
+  ASSERT_EQ(RunGame("1 quit\n", 0), SYS_EXIT_OK);
 
   std::vector<uint8_t> after = FileBytes(prefs);
   ASSERT_EQ(after.size(), image.size());

@@ -4,12 +4,6 @@
 namespace {
 using namespace room_test;
 
-std::vector<std::string> Floor() {
-  std::vector<std::string> map(ROOM_ROWS, std::string(ROOM_COLUMNS, '.'));
-  map[25] = std::string(ROOM_COLUMNS, 'A');
-  return map;
-}
-
 // The hero stands at object cell (10, 24); the items of the room are given.
 class ItemTest : public RoomFixture {
  protected:

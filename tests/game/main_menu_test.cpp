@@ -64,7 +64,7 @@ TEST_F(MainMenu, AnEntryStartsItsLevelInTheSameTick) {
     Hold(level == 1 ? BTN_JUMP : BTN_ACTION);
     Tick();
     EXPECT_EQ(rec->menuState, 0) << level;
-    EXPECT_EQ(rec->playState, PLAY_START) << level;
+    EXPECT_EQ(rec->playState, PLAY_LOAD) << level;  // play ran its first state in the same tick
     EXPECT_EQ(rec->level, level);
     Hold(0);
     Tick();

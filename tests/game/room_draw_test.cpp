@@ -45,6 +45,34 @@ TEST_P(PlatformTiles, ComeFromTheLevelsNeighbouringTileSets) {
 }
 INSTANTIATE_TEST_SUITE_P(Levels1And5, PlatformTiles, ::testing::Values(1, 5));
 
+// The pass draws each animated cell as the plain blitters would: the clean
+// cell, the tile over it where the tile is not transparent, and the result
+// into savedFrame; other cells stay as they are.
+TEST_F(RoomDrawTest, AnimatedCellsShowTheCleanRoomThroughTheTilesTransparentPixels) {
+  std::vector<uint8_t> hazards = Frames(5, 18, 5, kHazard);
+  for (int t = 0; t < 18; t++) hazards[size_t(25 * t + 6)] = 0;  // pixel (1, 1) of every tile
+  Provide(1285, hazards);
+  Start(1, {{0, 0, {"*~^><", "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", ".AAAA"}, {"background 1"}}});
+  Enter(0, 0, 80, 130);
+  for (int i = 0; i < FRAME_SIZE * FRAME_SIZE; i++) GameLink()->cleanPixels[i] = uint8_t(1 + i % 97);
+  for (int frame = 0; frame < 3; frame++) {
+    RoomAnimate(GameLink()->roomMap);
+    for (int r = 0; r < 3; r++) {
+      for (int c = 0; c < 32; c++) {
+        const int x = CELL_SIZE * c, y = ROOM_TOP + CELL_SIZE * r;
+        const bool animated = r == 1 || (r == 0 && c < 5);
+        if (!animated) continue;
+        EXPECT_EQ(At(x + 1, y + 1), Clean(x + 1, y + 1)) << c << "," << r;
+        EXPECT_GE(At(x, y), kHazard);
+        for (int j = 0; j < CELL_SIZE; j++) {
+          for (int i = 0; i < CELL_SIZE; i++) ASSERT_EQ(Saved(x + i, y + j), At(x + i, y + j)) << c << "," << r;
+        }
+      }
+    }
+    EXPECT_EQ(Cell(1, 2), TileMark(0, 0));
+  }
+}
+
 TEST_F(RoomDrawTest, LavaStaysWhileFlamesFlickerCellByCellAndWaterRunsInPhases) {
   Start(1, {{0, 0, {"%%%%%%%%", "********", "~~~~~~~~", ">>>>", "<<<<"}, {"background 1"}}});
   Enter(0, 0, 80, 130);

@@ -11,6 +11,13 @@
 
 namespace room_test {
 
+// A room map of empty cells over a floor of tile A.
+inline std::vector<std::string> Floor() {
+  std::vector<std::string> map(ROOM_ROWS, std::string(ROOM_COLUMNS, '.'));
+  map[ROOM_ROWS - 1] = std::string(ROOM_COLUMNS, 'A');
+  return map;
+}
+
 // Pixel marks of the fixture images.
 constexpr uint8_t TileMark(int set, int tile) { return uint8_t(1 + set * 11 + tile); }  // tile sets, 1..165
 constexpr uint8_t kScenery = 170;   // scenery image: kScenery + tile

@@ -1,0 +1,163 @@
+// Whole games replayed headless: the built-in pack with the small levels of
+// tests/game/replays/levels in place of the level data, a replay script from
+// tests/game/replays, and the pages the game went through, tick by tick.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/data/data.h"
+#include "game/frontend/frontend.h"
+#include "game/play/play.h"
+#include "tests/game/run_fixture.h"
+#include "tools/quibpack/quibpack.h"
+
+namespace replay_test {
+
+inline std::string ReplayPath(const std::string& name) { return std::string(QUIB_SOURCE_DIR) + "/tests/game/replays/" + name; }
+
+inline std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The page words of one tick, as the game left them.
+struct Pages {
+  int16_t intro, menu, hiscore, play, ending, level;
+  bool operator==(const Pages&) const = default;
+};
+
+inline std::string Describe(const Pages& p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "intro %d menu %d hiscore %d play %d ending %d level %d", p.intro, p.menu,
+                p.hiscore, p.play, p.ending, p.level);
+  return text;
+}
+
+// The built-in pack with the test levels as resources 2000..2090.
+class ReplayPack {
+ public:
+  ReplayPack() {
+    const ResPack builtin = ResBuiltinPack();
+    std::vector<PackEntry> entries;
+    EXPECT_TRUE(PackRead(std::vector<uint8_t>(builtin.data, builtin.data + builtin.size), &entries));
+    namespace fs = std::filesystem;
+    for (const auto& file : fs::directory_iterator(ReplayPath("levels"))) {
+      LevelModel model;
+      std::vector<uint8_t> records, maps;
+      std::string error;
+      EXPECT_TRUE(LevelSourceCompile(TextOf(file.path().string()), file.path().filename().string(), &model, &records,
+                                     &maps, &error))
+          << error;
+      Put(&entries, ResourceId(LEVEL_RECORDS_FIRST + LEVEL_RESOURCE_STEP * (model.level - 1)), records);
+      Put(&entries, ResourceId(LEVEL_MAPS_FIRST + LEVEL_RESOURCE_STEP * (model.level - 1)), maps);
+    }
+    bytes = PackWrite(entries);
+    pack = ResPack{bytes.data(), static_cast<uint32_t>(bytes.size())};
+    ResUsePack(&pack);
+  }
+  ~ReplayPack() { ResUsePack(nullptr); }
+
+ private:
+  static void Put(std::vector<PackEntry>* entries, ResourceId id, const std::vector<uint8_t>& plain) {
+    std::erase_if(*entries, [id](const PackEntry& e) { return e.id == id; });
+    entries->push_back(PackEntry{id, S404Crunch(plain.data(), static_cast<uint32_t>(plain.size()))});
+  }
+  std::vector<uint8_t> bytes;
+  ResPack pack{};
+};
+
+struct Replay {
+  std::vector<Pages> pages;                  // after each tick, from tick 1
+  std::vector<std::vector<uint8_t>> frames;  // PNG files of frameTicks
+  std::vector<uint8_t> prefs;                // the preferences image left at the end
+  GameRecord last{};                         // the record after the last tick
+
+  // The ticks at which the page words changed, with the new words.
+  std::string Changes() const {
+    std::string text;
+    for (size_t i = 0; i < pages.size(); i++) {
+      if (i == 0 || !(pages[i] == pages[i - 1])) text += std::to_string(i + 1) + ": " + Describe(pages[i]) + "\n";
+    }
+    return text;
+  }
+  // The first tick from which a page word had a value; 0 for never.
+  uint32_t FirstTick(int16_t Pages::*word, int16_t value, uint32_t from = 1) const {
+    for (size_t i = from > 0 ? from - 1 : 0; i < pages.size(); i++) {
+      if (pages[i].*word == value) return uint32_t(i + 1);
+    }
+    return 0;
+  }
+};
+
+// A preferences image without what the mixing thread writes as it plays
+// (channel positions, the replay's row and counters), which runs on wall
+// time; the settings the game writes (volumes, the song loaded) are kept.
+inline std::vector<uint8_t> WithoutMixing(std::vector<uint8_t> image) {
+  if (image.size() != GAME_RECORD_SIZE) return image;
+  GameRecord rec;
+  std::memcpy(&rec, image.data(), sizeof rec);
+  const SoundRecord kept = rec.sound;
+  std::memset(&rec.sound, 0, sizeof rec.sound);
+  rec.sound.musicVolume = kept.musicVolume;
+  rec.sound.effectVolume = kept.effectVolume;
+  rec.sound.currentModule = kept.currentModule;
+  rec.sound.musicRunning = kept.musicRunning;
+  std::memcpy(image.data(), &rec, sizeof rec);
+  return image;
+}
+
+// A preferences image without the clock readings kept in it (times of
+// spawning, dying, firing, a pick-up, the last mark, and the palm
+// animation's frame, taken from the clock).
+inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
+  if (image.size() != GAME_RECORD_SIZE) return image;
+  GameRecord rec;
+  std::memcpy(&rec, image.data(), sizeof rec);
+  rec.deathStart = rec.spawnTime = rec.shotTime = rec.timeMark = rec.popupStart = 0;
+  rec.overlayFrame = 0;
+  std::memcpy(image.data(), &rec, sizeof rec);
+  return image;
+}
+
+// Runs a script (a file of tests/game/replays, or text) headless in dir
+// (preferences and saved frames) until it quits or ticks have passed.
+inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
+                        const std::vector<uint32_t>& frameTicks = {}) {
+  Replay replay;
+  PlatOptions options;
+  options.headless = true;
+  options.script = script;
+  options.ticks = ticks;
+  options.dataDir = dir;
+  options.framesDir = dir;
+  options.frameTicks = frameTicks;
+  SetTickHook([&replay](uint32_t) {
+    const GameRecord* rec = GameRec();
+    replay.pages.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState,
+                                 rec->endingState, rec->level});
+    replay.last = *rec;
+  });
+  EXPECT_EQ(RunWatched(options), SYS_EXIT_OK);
+  SetTickHook(nullptr);
+  for (uint32_t t : frameTicks) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05u.png", t);
+    replay.frames.push_back(FileBytes(dir + name));
+  }
+  replay.prefs = FileBytes(dir + "/Quib-preferences.dat");
+  return replay;
+}
+
+}  // namespace replay_test
