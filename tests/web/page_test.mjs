@@ -247,11 +247,8 @@ test('a tap on OK starts level 1, and a reload resumes it', async (t) => {
   assert.equal(word(resumed, REC.level), 1);
 });
 
-test('the buttons walk the hero in play', async (t) => {
-  const running = async () => word(await record(), REC.play) === PLAY_RUN;
-  const end = Date.now() + 5000;
-  while (!(await running()) && Date.now() < end) await page.waitForTimeout(200);
-  if (!(await running())) return t.skip('the game has no play page yet');
+test('the buttons walk the hero in play', async () => {
+  await recordUntil((r) => word(r, REC.play) === PLAY_RUN, 'play running');
   const before = word(await record(), REC.playerX);
   await touch('touchStart', [[1, PAD.right]]);
   await recordUntil((r) => word(r, REC.playerX) > before + 4, 'the hero walking right');
