@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Build helper for Quib on Debian.
 #   ./quib.sh play [game options]   build a release and start the game
-#   ./quib.sh test                  build and run every test (ASan+UBSan, then TSan for audio)
+#   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)
 #   ./quib.sh bench                 build and run the benchmarks
 #   ./quib.sh package               build the Debian package (build/package/quib_*.deb)
+#   ./quib.sh web                   build the web page into build/web (serve it with any static server)
 # Missing Debian packages are installed with apt-get (through sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -27,6 +28,34 @@ configure_build() {  # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+}
+
+# The web page: the desktop build's quibpack compiles the assets, Debian's
+# emscripten builds the program with the page's own platform layer, and
+# build/web gets index.html, quib.js and quib.wasm. emcc's own scripts need
+# Debian's node modules.
+build_web() {
+  need_packages emscripten
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF >/dev/null
+  cmake --build build/release -j "$jobs" --target quib_pack >/dev/null
+  export NODE_PATH=/usr/share/nodejs
+  cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+    -DQUIB_PACK_SOURCE="$PWD/build/release/assets/builtin_pack.cpp" >/dev/null
+  cmake --build build/web-build -j "$jobs" --target quib
+  mkdir -p build/web
+  cp build/web-build/web/index.html build/web-build/web/quib.js build/web-build/web/quib.wasm build/web/
+  echo "quib.sh: the page is in build/web (python3 -m http.server -d build/web 8000, then http://localhost:8000/)"
+}
+
+# The page in Debian's Chromium, driven by playwright-core from npm (which
+# brings no browser of its own).
+test_web() {
+  need_packages emscripten chromium python3
+  command -v npm >/dev/null || need_packages nodejs npm
+  build_web >/dev/null
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+  node --test tests/web/
 }
 
 # A release for /usr with Debian's hardening flags, packed by CPack.
@@ -57,9 +86,13 @@ case "${1:-play}" in
     need_packages dpkg-dev lintian desktop-file-utils appstream
     build_package >/dev/null
     tests/package/check_package.sh build/package
+    test_web
     ;;
   package)
     build_package
+    ;;
+  web)
+    build_web
     ;;
   bench)
     need_packages libbenchmark-dev libxmp-dev ancient
@@ -67,7 +100,7 @@ case "${1:-play}" in
     exec build/bench/bench/bench
     ;;
   *)
-    sed -n 2,7p "$0"
+    sed -n 2,8p "$0"
     exit 2
     ;;
 esac

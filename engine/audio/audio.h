@@ -15,6 +15,8 @@
 #include "engine/api/api.h"
 #include "engine/platform/platform.h"
 
+struct PlatformRecord;  // engine/core
+
 enum : uint32_t {
   SND_BUFFERS = 3,            // output buffers
   SND_BUFFER_SIZE = 4096,     // bytes each: the most a buffer can hold
@@ -93,5 +95,14 @@ void SndDeviceNotify(AudioState* audio, uint32_t message);
 void SndCollectDone(AudioState* audio);
 // The mixing thread's body; a null state ends it at once.
 void SndMixLoop(AudioState* audio);
+// The mixing thread's start and end, the platform's own kind (a thread, or
+// passes the page runs). Start makes the stop event; end sets it and waits,
+// false when the thread did not end in time (the state block is then left).
+bool SndStartThread(AudioState* audio, PlatformRecord* platform);
+bool SndEndThread(AudioState* audio, PlatformRecord* platform);
+// Mixes buffer i and writes it to the device; false when the stream is not
+// running or has no device (then the mixer is not called).
+bool SndWriteBuffer(AudioState* audio, uint32_t i);
+uint16_t SndFreeBuffers(AudioState* audio);
 // Waits up to ms for the event; true when it is set.
 bool SndWaitEvent(SndEvent* event, uint32_t ms);

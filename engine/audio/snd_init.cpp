@@ -1,10 +1,8 @@
 // Audio start-up and shutdown: the state block, the stop event, the mixing
 // thread, the three buffers and the silent default stream.
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
@@ -13,40 +11,6 @@ namespace {
 
 // The engine's default mixer: silence.
 void SndSilentMixer(void*, uint8_t* out, uint32_t count) { std::memset(out, 128, count); }
-
-bool StartThread(AudioState* a, PlatformRecord* p) {
-  a->stopEvent = new (std::nothrow) SndEvent;
-  if (a->stopEvent == nullptr) return false;
-  try {
-    p->audioThread = new std::thread(SndMixLoop, a);
-  } catch (...) {
-    p->audioThread = nullptr;
-  }
-  return p->audioThread != nullptr;
-}
-
-// Sets the stop event and waits for the thread; false when it did not end
-// in time (it is then left to itself, and its state block with it).
-bool EndThread(AudioState* a, PlatformRecord* p) {
-  auto* thread = static_cast<std::thread*>(p != nullptr ? p->audioThread : nullptr);
-  if (a->stopEvent == nullptr || thread == nullptr) return true;
-  bool ended = false;
-  {
-    std::unique_lock<std::mutex> hold(a->stopEvent->lock);
-    a->stopEvent->set = true;
-    a->stopEvent->changed.notify_all();
-    ended = a->stopEvent->changed.wait_for(hold, std::chrono::milliseconds(SND_STOP_WAIT_MS),
-                                           [a] { return a->threadEnded; });
-  }
-  if (ended) {
-    thread->join();
-  } else {
-    thread->detach();
-  }
-  delete thread;
-  p->audioThread = nullptr;
-  return ended;
-}
 
 void FreeState(AudioState* a, bool threadEnded) {
   for (uint8_t*& buffer : a->buffers) {
@@ -68,14 +32,14 @@ bool SndInit() {
   e->audio = a;
   PlatformRecord* p = e->platform;
   if (p != nullptr) {
-    bool ok = StartThread(a, p);
+    bool ok = SndStartThread(a, p);
     a->bufferSize = SND_BUFFER_SIZE;
     for (uint32_t i = 0; i < SND_BUFFERS && ok; i++) {
       a->buffers[i] = static_cast<uint8_t*>(std::calloc(SND_BUFFER_SIZE, 1));
       ok = a->buffers[i] != nullptr;
     }
     if (!ok) {
-      FreeState(a, EndThread(a, p));
+      FreeState(a, SndEndThread(a, p));
       return false;
     }
     p->audioStream = SndOpen(SND_RATE_22050, 0, 0, SndSilentMixer, p);  // 8-bit mono
@@ -90,5 +54,5 @@ void SndShutdown() {
   if (a == nullptr) return;
   SndStop(0);
   SndClose(0);
-  FreeState(a, EndThread(a, e->platform));
+  FreeState(a, SndEndThread(a, e->platform));
 }

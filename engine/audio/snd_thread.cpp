@@ -8,16 +8,12 @@
 #include "engine/core/core.h"
 #include "engine/platform/platform.h"
 
-namespace {
-
-uint16_t FreeBuffers(AudioState* a) {
+uint16_t SndFreeBuffers(AudioState* a) {
   std::lock_guard<std::mutex> hold(a->lock);
   return a->freeBuffers;
 }
 
-// Mixes buffer i and writes it to the device; false when the stream is not
-// running or has no device (then the mixer is not called).
-bool WriteBuffer(AudioState* a, uint32_t i) {
+bool SndWriteBuffer(AudioState* a, uint32_t i) {
   std::lock_guard<std::mutex> hold(a->streamLock);
   if (a->running != 1 || a->device == 0) return false;
   uint8_t* buffer = a->buffers[i];
@@ -42,6 +38,8 @@ bool WriteBuffer(AudioState* a, uint32_t i) {
   a->freeBuffers--;
   return true;
 }
+
+namespace {
 
 void MarkEnded(AudioState* a) {
   std::lock_guard<std::mutex> hold(a->stopEvent->lock);
@@ -91,9 +89,9 @@ void SndMixLoop(AudioState* a) {
   uint32_t i = 0;
   bool stopped = false;  // the last wait found the stop event set
   for (;;) {
-    const bool wrote = WriteBuffer(a, i);
+    const bool wrote = SndWriteBuffer(a, i);
     if (wrote) {
-      while (FreeBuffers(a) == 0 && !stopped) {
+      while (SndFreeBuffers(a) == 0 && !stopped) {
         stopped = SndWaitEvent(a->stopEvent, SND_POLL_MS);
         SndCollectDone(a);
       }
@@ -103,7 +101,7 @@ void SndMixLoop(AudioState* a) {
     // a buffer free after a write is filled at once (the stop event only
     // looked at): a thread held up refills the whole queue, and a buffer
     // given back is refilled without another poll's delay
-    stopped = SndWaitEvent(a->stopEvent, wrote && FreeBuffers(a) > 0 ? 0u : uint32_t(SND_POLL_MS));
+    stopped = SndWaitEvent(a->stopEvent, wrote && SndFreeBuffers(a) > 0 ? 0u : uint32_t(SND_POLL_MS));
     SndCollectDone(a);
     if (stopped) break;
     a->passes++;

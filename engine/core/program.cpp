@@ -40,7 +40,7 @@ int SysRunOptions(const AppInterface* app, const PlatOptions& options) {
     std::fprintf(stderr, "quib: a headless run needs --ticks N or a quit in its script\n");
     return SYS_EXIT_USAGE;
   }
-  const PlatformBackend* backend = options.headless ? PlatHeadlessBackend() : PlatSdlBackend();
+  const PlatformBackend* backend = options.headless ? PlatHeadlessBackend() : PlatWindowBackend();
   if (!options.dataDir.empty()) PlatSetUserDataDir(options.dataDir);
   int code = SYS_EXIT_NO_DISPLAY;
   if (backend->open(options)) {

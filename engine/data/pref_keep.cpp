@@ -134,7 +134,7 @@ void PrefRemoveStaleTemporaries(const std::string& dir, const std::string& name)
     const std::string path = dir + "/" + entry;
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (now - info.st_mtime < PREF_STALE_SECONDS) continue;  // perhaps another run's save under way
+    if (now - info.st_mtime < static_cast<std::time_t>(PREF_STALE_SECONDS)) continue;  // perhaps another run's save under way
     if (unlink(path.c_str()) == 0) DataReport("removed " + path + ", left by an interrupted save", false);
   }
 }

@@ -1,7 +1,8 @@
 // The platform layer: the services the engine relies on of the machine it
-// runs on, behind one table of routines. Two backends fill it: SDL2 (a real
-// window, keyboard, mouse-as-stylus, game controllers and audio) and headless
-// (virtual clock, scripted input, frame and audio kept in memory).
+// runs on, behind one table of routines. Three backends fill it: SDL2 (a real
+// window, keyboard, mouse-as-stylus, game controllers and audio), headless
+// (virtual clock, scripted input, frame and audio kept in memory) and, in a
+// WebAssembly build, the web page (canvas, Web Audio, keys, touch).
 #pragma once
 
 #include <cstdint>
@@ -118,6 +119,9 @@ struct PlatformBackend {
 
 const PlatformBackend* PlatSdlBackend();
 const PlatformBackend* PlatHeadlessBackend();
+// The backend with a display of this build: SDL2 on the desktop, the page's
+// own layer in a browser (engine/platform/web.h).
+const PlatformBackend* PlatWindowBackend();
 
 // The active backend, chosen once by the program entry; null before.
 void PlatSelect(const PlatformBackend* backend);

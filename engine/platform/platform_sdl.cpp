@@ -484,3 +484,4 @@ const PlatformBackend kSdl = {
 }  // namespace
 
 const PlatformBackend* PlatSdlBackend() { return &kSdl; }
+const PlatformBackend* PlatWindowBackend() { return &kSdl; }

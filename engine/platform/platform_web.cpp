@@ -1,0 +1,305 @@
+// Web page backend (WebAssembly build): the page's own layer in JavaScript
+// (web/page.js) draws the frame bitmap into a <canvas>, plays the audio
+// stream through Web Audio, turns keys, pointers and touches (and its
+// on-screen buttons) into input records, and keeps the preferences file in
+// IndexedDB. This side keeps the message queue, the key state and the timer,
+// and gives the page back to the browser whenever it waits.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <new>
+
+#include "engine/platform/backend.h"
+#include "engine/platform/options.h"
+#include "engine/platform/web.h"
+
+namespace {
+
+// Input records from the page: kind, value, x, y (int16 each).
+enum WebInputKind : int16_t {
+  WEB_KEY_DOWN = 1,   // value: virtual key
+  WEB_KEY_UP = 2,
+  WEB_STYLUS_DOWN = 3,  // x, y: display pixels
+  WEB_STYLUS_MOVE = 4,
+  WEB_STYLUS_UP = 5,
+  WEB_HIDDEN = 6,     // the page was hidden
+  WEB_SHOWN = 7,
+};
+constexpr int kRecordWords = 4;
+constexpr int kInputMax = PLAT_WEB_INPUT_MAX;
+
+struct WebState {
+  PlatOptions options;
+  std::deque<PlatMessage> queue;
+  bool held[256] = {};
+  bool pressedSince[256] = {};  // went down since the key was last asked
+  int16_t mouseX = 0, mouseY = 0;
+  int16_t lastX = 0, lastY = 0;
+  uint32_t timerPeriod = 0;     // ms; 0 when no timer runs
+  double nextTimerMs = 0;       // when the next timer message is due (page clock, ms)
+  int stylusPolls = 0;          // stylus polls since the last message was taken
+  double tickStartMs = -1;      // when the timer message being handled was taken; -1 when none
+  bool waiting = false;         // the message wait sleeps: between two messages
+  uint16_t* frame = nullptr;
+  int frameWidth = 0, frameHeight = 0;
+  PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
+  void* audioPassData = nullptr;
+  int16_t input[kInputMax * kRecordWords] = {};
+};
+
+WebState* gWeb = nullptr;
+
+// The page's layer (web/page.js) as Module.quib.
+EM_JS(int, web_open, (int width, int height), { return Module.quib.open(width, height) ? 1 : 0; });
+EM_JS(void, web_close, (), { Module.quib.closed(); });
+EM_JS(void, web_set_title, (const char* title), { Module.quib.setTitle(UTF8ToString(title)); });
+EM_JS(int, web_take_input, (int16_t* out, int most), { return Module.quib.takeInput(out, most); });
+EM_JS(void, web_show_frame, (const uint16_t* pixels, int frameWidth, int frameHeight, int x, int y, int width,
+                             int height),
+      { Module.quib.showFrame(pixels, frameWidth, frameHeight, x, y, width, height); });
+EM_JS(void, web_tick_time, (double ms), { Module.quib.tickTime(ms); });
+EM_JS(int, web_audio_open, (int rate, int frames), { return Module.quib.audioOpen(rate, frames) ? 1 : 0; });
+EM_JS(void, web_audio_close, (), { Module.quib.audioClose(); });
+EM_JS(void, web_audio_queue, (const uint8_t* data, int bytes), { Module.quib.audioQueue(data, bytes); });
+EM_JS(int, web_audio_queued, (), { return Module.quib.audioQueued(); });
+EM_JS(void, web_audio_pause, (int paused), { Module.quib.audioPause(paused !== 0); });
+EM_JS(void, web_message_box, (const char* title, const char* text),
+      { Module.quib.messageBox(UTF8ToString(title), UTF8ToString(text)); });
+
+void Push(uint16_t kind, uint16_t value = 0) {
+  gWeb->queue.push_back(PlatMessage{kind, value, gWeb->mouseX, gWeb->mouseY});
+}
+
+void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
+  WebState& s = *gWeb;
+  const uint8_t vk = static_cast<uint8_t>(value);
+  switch (kind) {
+    case WEB_KEY_DOWN:
+      if (s.held[vk]) break;  // the browser's repeats
+      s.held[vk] = true;
+      s.pressedSince[vk] = true;
+      Push(PMSG_KEY_DOWN, vk);
+      break;
+    case WEB_KEY_UP:
+      if (!s.held[vk]) break;
+      s.held[vk] = false;
+      Push(PMSG_KEY_UP, vk);
+      break;
+    case WEB_STYLUS_DOWN:
+      s.mouseX = x;
+      s.mouseY = y;
+      s.held[VK_LBUTTON] = true;
+      s.pressedSince[VK_LBUTTON] = true;
+      Push(PMSG_MOUSE_DOWN);
+      break;
+    case WEB_STYLUS_MOVE:
+      s.mouseX = x;
+      s.mouseY = y;
+      if (s.held[VK_LBUTTON]) Push(PMSG_MOUSE_MOVE);
+      break;
+    case WEB_STYLUS_UP:
+      s.mouseX = x;
+      s.mouseY = y;
+      s.held[VK_LBUTTON] = false;
+      Push(PMSG_MOUSE_UP);
+      break;
+    case WEB_HIDDEN:
+      Push(PMSG_ACTIVATE, 0);
+      break;
+    case WEB_SHOWN:
+      Push(PMSG_ACTIVATE, 1);
+      break;
+    default:
+      break;  // unknown records are dropped
+  }
+}
+
+// Everything the page has gathered since the last call.
+void TakeInput() {
+  WebState& s = *gWeb;
+  for (;;) {
+    const int count = web_take_input(s.input, kInputMax);
+    for (int i = 0; i < count && i < kInputMax; i++) {
+      const int16_t* r = s.input + i * kRecordWords;
+      Apply(r[0], r[1], r[2], r[3]);
+    }
+    if (count < kInputMax) return;
+  }
+}
+
+// One timer message once a period has passed; a page held up (hidden, busy)
+// catches up with a single message, as the window drops waiting ones anyway.
+void CheckTimer(double now) {
+  WebState& s = *gWeb;
+  if (s.timerPeriod == 0 || now < s.nextTimerMs) return;
+  Push(PMSG_TIMER);
+  s.nextTimerMs += s.timerPeriod;
+  if (s.nextTimerMs <= now) s.nextTimerMs = now + s.timerPeriod;
+}
+
+void RunAudioPass() {
+  if (gWeb->audioPass != nullptr) gWeb->audioPass(gWeb->audioPassData);
+}
+
+bool WebOpen(const PlatOptions& options) {
+  if (web_open(options.width, options.height) == 0) {
+    std::fprintf(stderr, "quib: the page has no canvas\n");
+    return false;
+  }
+  gWeb = new WebState;
+  gWeb->options = options;
+  return true;
+}
+
+void WebClose() {
+  delete gWeb;
+  gWeb = nullptr;
+  web_close();
+}
+
+bool WebCreateWindow(const char* title) {
+  web_set_title(title != nullptr ? title : "");
+  return true;
+}
+
+void WebDestroyWindow() { Push(PMSG_QUIT); }
+
+// Takes the page's input, the timer and the audio pass until a message is
+// there, sleeping (the page runs meanwhile) at most PLAT_WEB_WAIT_MS at a time.
+bool WebWaitMessage(PlatMessage* out) {
+  WebState& s = *gWeb;
+  if (s.tickStartMs >= 0) {
+    web_tick_time(emscripten_get_now() - s.tickStartMs);  // how long the page took for a tick
+    s.tickStartMs = -1;
+  }
+  for (;;) {
+    TakeInput();
+    const double now = emscripten_get_now();
+    CheckTimer(now);
+    RunAudioPass();
+    if (!s.queue.empty()) break;
+    double wait = PLAT_WEB_WAIT_MS;
+    if (s.timerPeriod != 0 && s.nextTimerMs - now < wait) wait = s.nextTimerMs - now;
+    s.waiting = true;
+    emscripten_sleep(wait < 1 ? 1u : static_cast<unsigned>(wait));
+    s.waiting = false;
+  }
+  *out = s.queue.front();
+  s.queue.pop_front();
+  s.lastX = out->x;
+  s.lastY = out->y;
+  s.stylusPolls = 0;
+  if (out->kind == PMSG_TIMER) s.tickStartMs = emscripten_get_now();
+  return true;
+}
+
+int WebRemoveMessages(bool (*match)(uint16_t kind), int most) {
+  TakeInput();
+  return PlatQueueRemove(&gWeb->queue, match, most);
+}
+
+void WebPostMessage(const PlatMessage& message) { gWeb->queue.push_back(message); }
+
+// Held now, or pressed since the key was last asked. A stylus asked again and
+// again within one message is a busy wait for its lift: the page gets a
+// moment to deliver it.
+bool WebKeyHeld(uint8_t vk) {
+  WebState& s = *gWeb;
+  TakeInput();
+  if (vk == VK_LBUTTON && s.held[VK_LBUTTON] && ++s.stylusPolls > 1) {
+    emscripten_sleep(PLAT_WEB_POLL_SLEEP_MS);
+    TakeInput();
+    RunAudioPass();
+  }
+  const bool held = s.held[vk] || s.pressedSince[vk];
+  s.pressedSince[vk] = false;
+  return held;
+}
+
+void WebLastMessagePos(int16_t* x, int16_t* y) {
+  *x = gWeb->lastX;
+  *y = gWeb->lastY;
+}
+
+uint32_t WebStartTimer(uint32_t periodMs) {
+  if (periodMs == 0) return 0;
+  gWeb->timerPeriod = periodMs;
+  gWeb->nextTimerMs = emscripten_get_now() + periodMs;
+  return 1;
+}
+
+void WebStopTimer(uint32_t) { gWeb->timerPeriod = 0; }
+
+uint64_t WebClock100ns() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
+}
+
+uint16_t* WebCreateFrame(int width, int height) {
+  WebState& s = *gWeb;
+  s.frame = new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]();
+  if (s.frame == nullptr) return nullptr;
+  s.frameWidth = width;
+  s.frameHeight = height;
+  return s.frame;
+}
+
+void WebDestroyFrame() {
+  delete[] gWeb->frame;
+  gWeb->frame = nullptr;
+  gWeb->frameWidth = gWeb->frameHeight = 0;
+}
+
+void WebShowFrame(int x, int y, int width, int height) {
+  WebState& s = *gWeb;
+  if (s.frame == nullptr) return;
+  // clipped to the bitmap
+  if (x < 0) width += x, x = 0;
+  if (y < 0) height += y, y = 0;
+  if (x + width > s.frameWidth) width = s.frameWidth - x;
+  if (y + height > s.frameHeight) height = s.frameHeight - y;
+  if (width <= 0 || height <= 0) return;
+  web_show_frame(s.frame, s.frameWidth, s.frameHeight, x, y, width, height);
+}
+
+bool WebOpenAudio(const PlatAudioSpec& spec) {
+  if (spec.bits != 8 || spec.channels != 1) return false;  // the page plays the game's 8-bit mono stream
+  return web_audio_open(static_cast<int>(spec.rate), static_cast<int>(spec.frames)) != 0;
+}
+
+void WebCloseAudio() { web_audio_close(); }
+
+void WebQueueAudio(const uint8_t* data, uint32_t bytes) { web_audio_queue(data, static_cast<int>(bytes)); }
+
+uint32_t WebQueuedAudio() {
+  const int queued = web_audio_queued();
+  return queued > 0 ? static_cast<uint32_t>(queued) : 0;
+}
+
+void WebPauseAudio(bool paused) { web_audio_pause(paused ? 1 : 0); }
+
+uint32_t WebAudioBufferFrames(uint32_t) { return PLAT_WEB_AUDIO_FRAMES; }
+
+void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
+
+const PlatformBackend kWeb = {
+    "web",            WebOpen,        WebClose,        WebCreateWindow,   WebDestroyWindow, WebWaitMessage,
+    WebRemoveMessages, WebPostMessage, WebKeyHeld,     WebLastMessagePos, WebStartTimer,    WebStopTimer,
+    WebClock100ns,    WebCreateFrame, WebDestroyFrame, WebShowFrame,      WebOpenAudio,     WebCloseAudio,
+    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebMessageBox,
+};
+
+}  // namespace
+
+const PlatformBackend* PlatWindowBackend() { return &kWeb; }
+
+void PlatWebSetAudioPass(PlatWebPass pass, void* data) {
+  if (gWeb == nullptr) return;
+  gWeb->audioPass = pass;
+  gWeb->audioPassData = data;
+}
+
+bool PlatWebWaiting() { return gWeb != nullptr && gWeb->waiting; }

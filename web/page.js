@@ -1,0 +1,683 @@
+// The page's own platform layer, run before the program (--pre-js): the
+// canvas, Web Audio, keys, pointers and touch with the on-screen buttons,
+// page visibility, and the preferences file kept in IndexedDB. The program
+// reaches it as Module.quib (engine/platform/platform_web.cpp).
+
+(function () {
+  'use strict';
+  // Input record kinds and virtual keys, as in platform_web.cpp and platform.h.
+  const IN_KEY_DOWN = 1, IN_KEY_UP = 2, IN_STYLUS_DOWN = 3, IN_STYLUS_MOVE = 4, IN_STYLUS_UP = 5;
+  const IN_HIDDEN = 6, IN_SHOWN = 7;
+  const VK = {
+    RETURN: 0x0d, ESCAPE: 0x1b, LEFT: 0x25, UP: 0x26, RIGHT: 0x27, DOWN: 0x28,
+    F1: 0x70, F8: 0x77, APP1: 0xc1, ACTION86: 0x86, FIRE: 0x31,
+  };
+  const DATA_DIR = '/quib';
+  const PREFS_NAME = 'Quib-preferences.dat';
+  const DB_NAME = 'quib', DB_STORE = 'files';
+  // the copy written as the page goes away: an IndexedDB write begun while a
+  // page unloads may not land, a localStorage one does
+  const UNLOAD_COPY = 'quib:' + PREFS_NAME;
+
+  // The game buttons of the desktop's default controls: the handheld's key
+  // each plays, its keys (KeyboardEvent.code) and standard gamepad buttons.
+  const CONTROLS = [
+    { vk: VK.UP, keys: ['ArrowUp', 'Digit2', 'Numpad2'], pad: [12] },
+    { vk: VK.DOWN, keys: ['ArrowDown', 'Digit8', 'Numpad8'], pad: [13] },
+    { vk: VK.LEFT, keys: ['ArrowLeft', 'Digit4', 'Numpad4'], pad: [14] },
+    { vk: VK.RIGHT, keys: ['ArrowRight', 'Digit6', 'Numpad6'], pad: [15] },
+    { vk: VK.RETURN, keys: ['Enter', 'NumpadEnter', 'Digit5', 'Numpad5', 'ShiftRight'], pad: [1] },
+    { vk: VK.APP1, keys: ['Space', 'ControlLeft', 'AltLeft', 'ControlRight', 'Tab', 'Backspace', 'Digit0', 'Digit7',
+                          'Digit9', 'Numpad0', 'Numpad7', 'Numpad9', 'F3', 'F4', 'F9'], pad: [0, 4, 5] },
+    { vk: VK.FIRE, keys: ['Digit1', 'Numpad1'], pad: [2] },
+    { vk: 0x33, keys: ['Digit3', 'Numpad3'], pad: [3] },
+    { vk: VK.F8, keys: ['F8'], pad: [] },
+    { vk: VK.F1, keys: ['F1'], pad: [9] },
+    { vk: 0x71, keys: ['F2'], pad: [8] },
+    { vk: VK.ESCAPE, keys: ['Escape'], pad: [] },
+  ];
+  const KEYS = {};
+  for (const c of CONTROLS) for (const code of c.keys) KEYS[code] = c.vk;
+
+  // On-screen buttons, in display pixels of the 240 x 320 display: the rows
+  // above and below the 160 x 160 frame. Directions for the left thumb, jump,
+  // fire and the action key for the right one, the menu at the top.
+  const PAD = { cx: 48, cy: 279, r: 38 };
+  const BUTTONS = [
+    { vk: VK.APP1, cx: 204, cy: 284, r: 28, label: 'JUMP' },
+    { vk: VK.FIRE, cx: 148, cy: 298, r: 18, label: 'FIRE' },
+    { vk: VK.RETURN, cx: 148, cy: 257, r: 15, label: 'OK' },
+    { vk: VK.F8, x: 178, y: 10, w: 54, h: 26, label: 'MENU' },
+  ];
+  const REACH = 1.3;  // a touch this many radii from a button still takes it
+
+  const page = {
+    width: 240, height: 320,
+    screen: null, pad: null, stage: null, draw: null, image: null, image32: null,
+    input: [],
+    keyCount: new Map(),      // virtual key -> pointers and keys holding it
+    keyboardHeld: new Set(),  // keyboard codes down
+    padHeld: new Set(),       // virtual keys held on game controllers
+    pointers: new Map(),      // pointer id -> { stylus } or { keys: Set }
+    stylusPointer: null,
+    padVisible: true,
+    running: false,
+    ended: false,
+    db: null,
+    persisted: null,          // bytes last put into IndexedDB
+    audio: null,
+    wakeLock: null,           // the screen's wake lock, 'asked' while it is asked for
+    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0 },
+  };
+
+  function push(kind, value, x, y) { page.input.push(kind, value | 0, x | 0, y | 0); }
+
+  function pressKey(vk) {
+    const n = page.keyCount.get(vk) || 0;
+    page.keyCount.set(vk, n + 1);
+    if (n === 0) push(IN_KEY_DOWN, vk);
+  }
+
+  function releaseKey(vk) {
+    const n = page.keyCount.get(vk) || 0;
+    if (n <= 1) page.keyCount.delete(vk);
+    else page.keyCount.set(vk, n - 1);
+    if (n === 1) push(IN_KEY_UP, vk);
+  }
+
+  // Everything held is let go (the page lost the keyboard or was hidden).
+  function releaseAll() {
+    for (const code of page.keyboardHeld) releaseKey(KEYS[code]);
+    page.keyboardHeld.clear();
+    for (const vk of page.padHeld) releaseKey(vk);
+    page.padHeld.clear();
+    page.pointers.forEach((p) => endPointer(p));  // (the minifier loses for-of destructuring)
+    page.pointers.clear();
+    drawPad();
+  }
+
+  // ---- display ----
+
+  function layout() {
+    if (!page.stage) return;
+    const vw = window.innerWidth, vh = window.innerHeight;
+    let scale = Math.min(vw / page.width, vh / page.height);
+    if (scale >= 2) scale = Math.floor(scale);  // sharp whole pixels where there is room
+    page.stage.style.width = Math.floor(page.width * scale) + 'px';
+    page.stage.style.height = Math.floor(page.height * scale) + 'px';
+  }
+
+  function showFrame(pixels, fw, fh, x, y, w, h) {
+    if (!page.image || page.image.width !== fw || page.image.height !== fh) {
+      page.image = page.draw.createImageData(fw, fh);
+      page.image32 = new Uint32Array(page.image.data.buffer);
+    }
+    const src = HEAPU16, out = page.image32, base = pixels >> 1;
+    for (let row = y; row < y + h; row++) {
+      let i = row * fw + x;
+      const end = i + w;
+      for (; i < end; i++) {
+        const p = src[base + i];
+        const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        out[i] = 0xff000000 | (((b << 3) | (b >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 3) | (r >> 2));
+      }
+    }
+    page.draw.putImageData(page.image, 0, 0, x, y, w, h);
+    page.frame = { pixels, width: fw, height: fh };
+    const s = page.stats;
+    if (s.frames++ === 0) s.firstFrameMs = performance.now() - s.startMs;
+  }
+
+  // ---- on-screen buttons ----
+
+  function padKeys(x, y) {
+    const keys = new Set();
+    const dx = x - PAD.cx, dy = y - PAD.cy;
+    if (dx * dx + dy * dy <= PAD.r * PAD.r * REACH * REACH) {
+      const dead = PAD.r * 0.25, ax = Math.abs(dx), ay = Math.abs(dy);
+      if (ax > dead && ax >= ay * 0.5) keys.add(dx < 0 ? VK.LEFT : VK.RIGHT);
+      if (ay > dead && ay >= ax * 0.5) keys.add(dy < 0 ? VK.UP : VK.DOWN);
+      return keys;
+    }
+    for (const b of BUTTONS) {
+      if (b.r !== undefined) {
+        const bx = x - b.cx, by = y - b.cy, reach = b.r * REACH;
+        if (bx * bx + by * by <= reach * reach) keys.add(b.vk);
+      } else if (x >= b.x - 6 && x < b.x + b.w + 6 && y >= b.y - 6 && y < b.y + b.h + 6) {
+        keys.add(b.vk);
+      }
+    }
+    return keys;
+  }
+
+  // A touch on the buttons' rows (outside the frame) is a button's.
+  function onPadRows(x, y) {
+    const top = (page.height - 160) >> 1;
+    return y < top || y >= top + 160;
+  }
+
+  function drawPad() {
+    const c = page.pad;
+    if (!c) return;
+    const g = c.getContext('2d');
+    const k = c.width / page.width;
+    g.clearRect(0, 0, c.width, c.height);
+    if (!page.padVisible) return;
+    g.save();
+    g.scale(k, k);
+    g.lineWidth = 1.5;
+    g.font = 'bold 9px sans-serif';
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    const held = (vk) => page.keyCount.has(vk);
+    const fill = (on) => (on ? 'rgba(255,220,120,0.75)' : 'rgba(255,255,255,0.18)');
+    g.strokeStyle = 'rgba(255,255,255,0.55)';
+    // the direction pad: a ring with four arrows
+    g.beginPath();
+    g.arc(PAD.cx, PAD.cy, PAD.r, 0, Math.PI * 2);
+    g.fillStyle = 'rgba(255,255,255,0.08)';
+    g.fill();
+    g.stroke();
+    const arrows = [[VK.UP, 0, -1], [VK.DOWN, 0, 1], [VK.LEFT, -1, 0], [VK.RIGHT, 1, 0]];
+    for (const arrow of arrows) {
+      const vk = arrow[0], ux = arrow[1], uy = arrow[2];
+      const tx = PAD.cx + ux * PAD.r * 0.72, ty = PAD.cy + uy * PAD.r * 0.72;
+      const bx = PAD.cx + ux * PAD.r * 0.3, by = PAD.cy + uy * PAD.r * 0.3;
+      g.beginPath();
+      g.moveTo(tx, ty);
+      g.lineTo(bx - uy * 11, by + ux * 11);
+      g.lineTo(bx + uy * 11, by - ux * 11);
+      g.closePath();
+      g.fillStyle = fill(held(vk));
+      g.fill();
+      g.stroke();
+    }
+    for (const b of BUTTONS) {
+      g.beginPath();
+      if (b.r !== undefined) g.arc(b.cx, b.cy, b.r, 0, Math.PI * 2);
+      else g.rect(b.x, b.y, b.w, b.h);
+      g.fillStyle = fill(held(b.vk));
+      g.fill();
+      g.stroke();
+      g.fillStyle = 'rgba(255,255,255,0.9)';
+      if (b.r !== undefined) g.fillText(b.label, b.cx, b.cy);
+      else g.fillText(b.label, b.x + b.w / 2, b.y + b.h / 2);
+    }
+    g.restore();
+  }
+
+  function setPadVisible(visible) {
+    if (page.padVisible === visible) return;
+    page.padVisible = visible;
+    drawPad();
+  }
+
+  // ---- pointers and touch: the stylus, or the buttons ----
+
+  function displayPos(e) {
+    const r = page.screen.getBoundingClientRect();
+    return [Math.floor(((e.clientX - r.left) * page.width) / r.width),
+            Math.floor(((e.clientY - r.top) * page.height) / r.height)];
+  }
+
+  function endPointer(p) {
+    if (p.stylus) {
+      push(IN_STYLUS_UP, 0, p.x, p.y);
+      page.stylusPointer = null;
+    } else {
+      for (const vk of p.keys) releaseKey(vk);
+    }
+  }
+
+  function onPointerDown(e) {
+    if (page.ended) return restart(e);
+    unlockAudio();
+    if (e.pointerType === 'touch') setPadVisible(true);
+    const [x, y] = displayPos(e);
+    let p = null;
+    if (page.padVisible && onPadRows(x, y)) {
+      p = { keys: padKeys(x, y) };
+      for (const vk of p.keys) pressKey(vk);
+      drawPad();
+    } else if (page.stylusPointer === null) {
+      p = { stylus: true, x, y };
+      page.stylusPointer = e.pointerId;
+      push(IN_STYLUS_DOWN, 0, x, y);
+    }
+    if (p === null) return;
+    page.pointers.set(e.pointerId, p);
+    try {
+      e.target.setPointerCapture(e.pointerId);  // a thumb sliding off the page still ends here
+    } catch (err) {
+      // a pointer the browser no longer knows
+    }
+    e.preventDefault();
+  }
+
+  function onPointerMove(e) {
+    const p = page.pointers.get(e.pointerId);
+    if (!p) return;
+    const [x, y] = displayPos(e);
+    if (p.stylus) {
+      if (x === p.x && y === p.y) return;
+      p.x = x;
+      p.y = y;
+      push(IN_STYLUS_MOVE, 0, x, y);
+      return;
+    }
+    // a thumb sliding over the buttons changes what it holds
+    const keys = padKeys(x, y);
+    let changed = false;
+    for (const vk of p.keys) if (!keys.has(vk)) { releaseKey(vk); changed = true; }
+    for (const vk of keys) if (!p.keys.has(vk)) { pressKey(vk); changed = true; }
+    p.keys = keys;
+    if (changed) drawPad();
+    e.preventDefault();
+  }
+
+  function onPointerUp(e) {
+    const p = page.pointers.get(e.pointerId);
+    if (!p) return;
+    page.pointers.delete(e.pointerId);
+    if (p.stylus) {
+      const pos = displayPos(e);
+      p.x = pos[0];
+      p.y = pos[1];
+    }
+    endPointer(p);
+    drawPad();
+    e.preventDefault();
+  }
+
+  // ---- keyboard ----
+
+  function onKeyDown(e) {
+    if (page.ended) return restart(e);
+    unlockAudio();
+    const vk = KEYS[e.code];
+    if (vk === undefined || e.metaKey) return;
+    e.preventDefault();
+    setPadVisible(false);  // a keyboard needs no buttons on the screen
+    if (e.repeat || page.keyboardHeld.has(e.code)) return;
+    page.keyboardHeld.add(e.code);
+    pressKey(vk);
+  }
+
+  function onKeyUp(e) {
+    const vk = KEYS[e.code];
+    if (vk === undefined || !page.keyboardHeld.has(e.code)) return;
+    e.preventDefault();
+    page.keyboardHeld.delete(e.code);
+    releaseKey(vk);
+  }
+
+  // ---- game controllers (the standard mapping), polled as input is taken ----
+
+  function pollGamepads() {
+    if (!navigator.getGamepads) return;
+    const held = new Set();
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      for (const c of CONTROLS) {
+        for (const b of c.pad) if (pad.buttons[b] && pad.buttons[b].pressed) held.add(c.vk);
+      }
+    }
+    for (const vk of page.padHeld) if (!held.has(vk)) releaseKey(vk);
+    for (const vk of held) {
+      if (page.padHeld.has(vk)) continue;
+      unlockAudio();
+      setPadVisible(false);  // a controller needs no buttons on the screen either
+      pressKey(vk);
+    }
+    page.padHeld = held;
+  }
+
+  // ---- audio: the 8-bit stream through Web Audio ----
+
+  function makeAudio(rate) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    let ctx;
+    try {
+      ctx = new Context({ sampleRate: rate, latencyHint: 'interactive' });
+    } catch (e) {
+      ctx = new Context();
+    }
+    const a = { ctx, rate, gen: 0, posted: 0, played: 0, total: 0, dry: 0, pending: [], port: null, paused: false,
+                kind: '' };
+    const step = rate / ctx.sampleRate;
+    const onPlayed = (m) => {
+      a.total += m.played;
+      a.dry = m.dry;
+      if (m.gen === a.gen) a.played += m.played;
+    };
+    if (ctx.audioWorklet && window.isSecureContext) {
+      a.kind = 'worklet';
+      const url = URL.createObjectURL(new Blob([QuibSinkSource], { type: 'application/javascript' }));
+      ctx.audioWorklet.addModule(url).then(() => {
+        const node = new AudioWorkletNode(ctx, 'quib-sink', { numberOfInputs: 0, outputChannelCount: [1],
+                                                               processorOptions: { step } });
+        node.port.onmessage = (e) => onPlayed(e.data);
+        node.connect(ctx.destination);
+        a.port = node.port;
+        for (const m of a.pending) a.port.postMessage(m);
+        a.pending = [];
+      }).catch((e) => console.warn('quib: no audio worklet:', e));
+    } else {
+      a.kind = 'script';
+      const sink = new (new Function(QuibSinkSource + '; return QuibSink;')())(step);
+      const node = ctx.createScriptProcessor(1024, 0, 1);
+      node.onaudioprocess = (e) => {
+        const n = sink.fill(e.outputBuffer.getChannelData(0));
+        onPlayed({ gen: sink.gen, played: n, dry: sink.dry });
+      };
+      node.connect(ctx.destination);
+      a.port = { postMessage: (m) => sink.take(m) };
+    }
+    return a;
+  }
+
+  function audioSend(m) {
+    const a = page.audio;
+    if (a.port) a.port.postMessage(m);
+    else a.pending.push(m);
+  }
+
+  // A phone's screen stays on while the game is played (where the browser
+  // offers a wake lock; it lets go by itself when the page hides).
+  function keepAwake() {
+    if (!navigator.wakeLock || document.hidden || page.wakeLock) return;
+    page.wakeLock = 'asked';
+    navigator.wakeLock.request('screen').then((lock) => {
+      page.wakeLock = lock;
+      lock.addEventListener('release', () => { page.wakeLock = null; });
+    }).catch(() => { page.wakeLock = null; });
+  }
+
+  function unlockAudio() {
+    keepAwake();
+    const a = page.audio;
+    if (a && !a.paused && a.ctx.state !== 'running') a.ctx.resume().catch(() => {});
+  }
+
+  function audioOpen(rate) {
+    if (!page.audio || page.audio.rate !== rate) {
+      if (page.audio) page.audio.ctx.close();
+      page.audio = makeAudio(rate);
+      if (!page.audio) return false;
+    }
+    audioClose();
+    page.audio.paused = false;
+    return true;
+  }
+
+  function audioClose() {
+    const a = page.audio;
+    if (!a) return;
+    a.gen++;
+    a.posted = a.played = 0;
+    a.pending = a.pending.filter(() => false);
+    audioSend({ reset: true, gen: a.gen });
+  }
+
+  function audioQueue(data, bytes) {
+    const a = page.audio;
+    if (!a) return;
+    const samples = new Float32Array(bytes);
+    for (let i = 0; i < bytes; i++) samples[i] = (HEAPU8[data + i] - 128) / 128;
+    a.posted += bytes;
+    audioSend({ gen: a.gen, samples });
+  }
+
+  function audioQueued() {
+    const a = page.audio;
+    return a ? Math.max(0, a.posted - a.played) : 0;
+  }
+
+  function audioPause(paused) {
+    const a = page.audio;
+    if (!a) return;
+    a.paused = paused;
+    if (paused) a.ctx.suspend().catch(() => {});
+    else unlockAudio();
+  }
+
+  // ---- the preferences file in IndexedDB ----
+
+  function openDb() {
+    return new Promise((resolve, reject) => {
+      if (!window.indexedDB) return reject(new Error('no IndexedDB'));
+      const request = indexedDB.open(DB_NAME, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function loadPrefs(db) {
+    return new Promise((resolve, reject) => {
+      const request = db.transaction(DB_STORE, 'readonly').objectStore(DB_STORE).get(PREFS_NAME);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function toText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x2000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x2000));
+    return btoa(text);
+  }
+
+  function fromText(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function putPrefs(bytes) {
+    const tx = page.db.transaction(DB_STORE, 'readwrite');
+    tx.objectStore(DB_STORE).put(bytes, PREFS_NAME);
+    if (tx.commit) tx.commit();
+    return tx;
+  }
+
+  // The file as the program last wrote it goes into IndexedDB, and into the
+  // unload copy when the page is on its way out.
+  function persistPrefs(leaving) {
+    let bytes;
+    try {
+      bytes = FS.readFile(DATA_DIR + '/' + PREFS_NAME);
+    } catch (e) {
+      return;  // not written yet
+    }
+    if (leaving) {
+      try {
+        localStorage.setItem(UNLOAD_COPY, toText(bytes));
+      } catch (e) {
+        // no localStorage: IndexedDB alone
+      }
+    }
+    if (!page.db || sameBytes(bytes, page.persisted)) return;
+    try {
+      putPrefs(bytes);
+      page.persisted = bytes;
+    } catch (e) {
+      console.warn('quib: progress not kept in the browser:', e);
+    }
+  }
+
+  // An unload copy is the newest file: it goes into IndexedDB and is dropped.
+  function takeUnloadCopy() {
+    let text = null;
+    try {
+      text = localStorage.getItem(UNLOAD_COPY);
+    } catch (e) {
+      return null;
+    }
+    if (text === null) return null;
+    let bytes = null;
+    try {
+      bytes = fromText(text);
+    } catch (e) {
+      // a damaged copy is dropped
+    }
+    const drop = () => { try { localStorage.removeItem(UNLOAD_COPY); } catch (e) { /* gone already */ } };
+    if (bytes === null || !page.db) {
+      if (bytes === null) drop();
+      return bytes;
+    }
+    try {
+      putPrefs(bytes).oncomplete = drop;
+    } catch (e) {
+      // kept for the next start
+    }
+    return bytes;
+  }
+
+  // The page hides (another tab, the phone's home screen, a reload): the
+  // program saves between two messages, and the file is kept.
+  function savePrefs(leaving) {
+    if (!page.running || page.ended || !Module._SysWebSave) return;
+    if (Module._SysWebSave() !== 0) persistPrefs(leaving);
+  }
+
+  function onVisibility() {
+    if (document.hidden) {
+      releaseAll();
+      push(IN_HIDDEN, 0);
+      savePrefs(true);
+    } else {
+      push(IN_SHOWN, 0);
+      keepAwake();
+    }
+  }
+
+  // ---- the end of the program ----
+
+  function restart(e) {
+    e.preventDefault();
+    window.location.reload();
+  }
+
+  function note(text) {
+    const el = document.getElementById('note');
+    if (el) {
+      el.textContent = text;
+      el.hidden = false;
+    }
+  }
+
+  // ---- what the program calls ----
+
+  Module.quib = {
+    stats: page.stats,
+    open(width, height) {
+      page.screen = document.getElementById('screen');
+      page.pad = document.getElementById('pad');
+      page.stage = document.getElementById('stage');
+      if (!page.screen) return false;
+      page.width = width;
+      page.height = height;
+      page.screen.width = width;
+      page.screen.height = height;
+      page.draw = page.screen.getContext('2d', { alpha: false });
+      page.draw.fillStyle = '#000';
+      page.draw.fillRect(0, 0, width, height);
+      if (page.pad) {
+        page.pad.width = width * 4;
+        page.pad.height = height * 4;
+      }
+      const target = page.stage || page.screen;
+      target.addEventListener('pointerdown', onPointerDown);
+      target.addEventListener('pointermove', onPointerMove);
+      target.addEventListener('pointerup', onPointerUp);
+      target.addEventListener('pointercancel', onPointerUp);
+      target.addEventListener('contextmenu', (e) => e.preventDefault());
+      // a touch anywhere on the page brings the buttons back
+      window.addEventListener('pointerdown', (e) => {
+        if (page.ended) restart(e);
+        else if (e.pointerType === 'touch') setPadVisible(true);
+      }, true);
+      window.addEventListener('keydown', onKeyDown);
+      window.addEventListener('keyup', onKeyUp);
+      window.addEventListener('blur', releaseAll);
+      window.addEventListener('resize', layout);
+      document.addEventListener('visibilitychange', onVisibility);
+      window.addEventListener('pagehide', () => savePrefs(true));
+      layout();
+      drawPad();
+      page.running = true;
+      return true;
+    },
+    closed() {
+      page.running = false;
+      page.ended = true;
+      persistPrefs(true);
+      note('Quib has ended. Press a key or tap to play again.');
+    },
+    setTitle(title) { document.title = title; },
+    takeInput(out, most) {
+      pollGamepads();
+      const records = Math.min(most, page.input.length / 4);
+      const words = records * 4;
+      for (let i = 0; i < words; i++) HEAP16[(out >> 1) + i] = page.input[i];
+      page.input.splice(0, words);
+      return records;
+    },
+    showFrame,
+    tickTime(ms) {
+      const s = page.stats;
+      s.ticks++;
+      s.tickTotalMs += ms;
+      if (ms > s.tickMaxMs) s.tickMaxMs = ms;
+    },
+    audioOpen, audioClose, audioQueue, audioQueued, audioPause,
+    // what the device does: the sink's kind, the context's state and rate, samples played
+    audioInfo() {
+      const a = page.audio;
+      return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total, dry: a.dry } : null;
+    },
+    padVisible() { return page.padVisible; },
+    frame() { return page.frame || null; },  // the program's frame bitmap: address and size
+    messageBox(title, text) {
+      console.warn(title + ': ' + text);
+      note(text);
+    },
+  };
+
+  Module.arguments = ['--data-dir', DATA_DIR];
+  Module.onAbort = (what) => note('Quib cannot run in this browser (' + what + ').');
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  Module.preRun = (Module.preRun || []).concat([function () {
+    FS.mkdirTree(DATA_DIR);
+    addRunDependency('quib-prefs');
+    const keep = (bytes) => {
+      if (bytes instanceof Uint8Array) {
+        FS.writeFile(DATA_DIR + '/' + PREFS_NAME, bytes);
+        page.persisted = bytes;
+        page.stats.keptBytes = bytes.length;
+      }
+    };
+    openDb()
+      .then((db) => {
+        page.db = db;
+        const copy = takeUnloadCopy();
+        return copy !== null ? copy : loadPrefs(db);
+      }, (e) => {
+        // without IndexedDB the unload copy still carries a reload
+        console.warn('quib: progress is kept only for a reload in this browser:', e);
+        return takeUnloadCopy();
+      })
+      .then(keep)
+      .catch((e) => console.warn('quib: progress is not kept in this browser:', e))
+      .finally(() => removeRunDependency('quib-prefs'));
+  }]);
+})();
