@@ -37,11 +37,12 @@ configure_build() {  # dir, cmake args...
 build_web() {
   need_packages emscripten
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF >/dev/null
-  cmake --build build/release -j "$jobs" --target quib_pack >/dev/null
+  cmake --build build/release -j "$jobs" --target quib_pack storygen >/dev/null
   export NODE_PATH=/usr/share/nodejs
   cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
-    -DQUIB_PACK_SOURCE="$PWD/build/release/assets/builtin_pack.cpp" >/dev/null
+    -DQUIB_PACK_SOURCE="$PWD/build/release/assets/builtin_pack.cpp" \
+    -DQUIB_STORYGEN="$PWD/build/release/game/storygen" >/dev/null
   cmake --build build/web-build -j "$jobs" --target quib
   mkdir -p build/web
   cp build/web-build/web/index.html build/web-build/web/quib.js build/web-build/web/quib.wasm build/web/
