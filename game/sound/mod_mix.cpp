@@ -2,13 +2,15 @@
 // channels are summed through the volume table, modulo 256.
 //
 // The output is cut into spans at the samples where a tick or row step is
-// due; within a span no step runs, so each channel is mixed on its own, its
-// state in locals, in runs up to its sample's end, and the channels' bytes
-// are added into the output one channel after another (the order of the adds
-// does not change a sum modulo 256). Channels that add a constant all through
-// (silent, or at mix volume 0) cost no pass of their own. The result is byte
-// for byte that of the plain mixer, which sums every channel sample by sample
-// (tests/audio keeps it and holds the two together).
+// due; within a span no step runs, so the channels are mixed in groups of up
+// to three, their state in locals, in runs cut wherever one of the group
+// reaches its sample's end; a group's bytes are summed and the output is read
+// and written once per group (the order of the adds does not change a sum
+// modulo 256), the first group writing it from the constant the idle
+// channels add. Channels that add a constant all through (silent, or at mix
+// volume 0) read no sample. The result is byte for byte that of the plain
+// mixer, which sums every channel sample by sample (tests/audio keeps it and
+// holds the two together).
 #include <cstddef>
 #include <cstring>
 
@@ -20,7 +22,6 @@ enum : uint8_t { SILENCE = 128 };
 enum : uint32_t {
   SPAN_MOST = 1024,            // samples mixed per pass, so that the span stays in the cache
   POSITION_FRACTION = 12,      // bits of a read position below the byte
-  ONE_BYTE = 1u << POSITION_FRACTION,  // a step of one sample byte per output sample
 };
 
 // One channel during a span: the record's fields and the live addresses.
@@ -35,53 +36,134 @@ struct Voice {
   uint8_t active;
 };
 
-// The inner loop: `count` bytes of a sample read from position on by step,
-// through the volume row, added to out; the position after them. Nothing
-// here aliases: the output is neither the sample nor the volume table. At a
-// step of one byte per sample the fraction never changes and the bytes are
-// read in a row; otherwise four samples go per pass, their positions taken
-// from the pass's first.
-uint32_t AddSamples(uint8_t* __restrict out, const uint8_t* __restrict data, const uint8_t* __restrict volume,
-                    uint32_t position, uint32_t step, uint32_t count) {
-  if (step == ONE_BYTE) {
-    const uint8_t* __restrict read = data + (position >> POSITION_FRACTION);
-    for (uint32_t j = 0; j < count; j++) out[j] = static_cast<uint8_t>(out[j] + volume[read[j]]);
-    return position + count * ONE_BYTE;
-  }
-  uint32_t j = 0;
-  const uint32_t step2 = step * 2, step3 = step * 3, step4 = step * 4;
-  for (; j + 4 <= count; j += 4) {
-    out[j] = static_cast<uint8_t>(out[j] + volume[data[position >> POSITION_FRACTION]]);
-    out[j + 1] = static_cast<uint8_t>(out[j + 1] + volume[data[(position + step) >> POSITION_FRACTION]]);
-    out[j + 2] = static_cast<uint8_t>(out[j + 2] + volume[data[(position + step2) >> POSITION_FRACTION]]);
-    out[j + 3] = static_cast<uint8_t>(out[j + 3] + volume[data[(position + step3) >> POSITION_FRACTION]]);
-    position += step4;
-  }
-  for (; j < count; j++) {
-    out[j] = static_cast<uint8_t>(out[j] + volume[data[position >> POSITION_FRACTION]]);
-    position += step;
-  }
-  return position;
+// A sounding voice in a pass: what the inner loop reads.
+struct Read {
+  const uint8_t* data;
+  const uint8_t* volume;
+  uint32_t position;
+  uint32_t step;
+};
+
+// The byte a read position reads, the position moved on by its step.
+inline uint32_t Take(uint32_t* position, uint32_t step) {
+  const uint32_t at = *position >> POSITION_FRACTION;
+  *position += step;
+  return at;
 }
 
-// Adds `count` samples of a channel that reads its sample (kSounding) or
-// adds its rest level, to out. The caller has made sure that every one of
-// them reads below the end and that the position does not wrap.
-template <bool kSounding>
-void AddRun(Voice* v, uint8_t* out, uint32_t count) {
-  const uint8_t* volume = v->volume;
-  uint32_t position = v->position;
-  const uint32_t step = v->step;
-  if (kSounding) {
-    position = AddSamples(out, v->start, v->volume, position, step, count);
+// The inner loops: `count` output samples, each the sum of `bias` and the
+// voices' bytes read from their positions on by their steps, through their
+// volume rows, added to out (kWrite: written over it, which the first pass
+// of a span does; kBias: bias is not 0). Nothing here aliases: the output is
+// neither a sample nor the volume table. Unrolled late, so that the bytes
+// are not packed into a vector store.
+template <bool kWrite, bool kBias>
+void AddSamples(uint8_t* __restrict out, const Read& a, uint8_t bias, uint32_t count) {
+  const uint8_t* __restrict data = a.data;
+  const uint8_t* __restrict volume = a.volume;
+  uint32_t position = a.position;
+  const uint32_t step = a.step;
+  auto one = [&](uint8_t* to) {
+    const uint8_t add = volume[data[Take(&position, step)]];
+    const uint8_t from = kWrite ? (kBias ? bias : uint8_t(0)) : static_cast<uint8_t>(kBias ? *to + bias : *to);
+    *to = static_cast<uint8_t>(from + add);
+  };
+  uint8_t* const last = out + count;
+#pragma GCC unroll 4
+  for (; out != last; out++) one(out);
+}
+
+// The same for two voices at once: the output is touched once for both.
+template <bool kWrite, bool kBias>
+void AddSamples(uint8_t* __restrict out, const Read& a, const Read& b, uint8_t bias, uint32_t count) {
+  const uint8_t* __restrict dataA = a.data;
+  const uint8_t* __restrict volumeA = a.volume;
+  const uint8_t* __restrict dataB = b.data;
+  const uint8_t* __restrict volumeB = b.volume;
+  uint32_t positionA = a.position, positionB = b.position;
+  const uint32_t stepA = a.step, stepB = b.step;
+  auto one = [&](uint8_t* to) {
+    const uint8_t add = static_cast<uint8_t>(volumeA[dataA[Take(&positionA, stepA)]] +
+                                             volumeB[dataB[Take(&positionB, stepB)]]);
+    const uint8_t from = kWrite ? (kBias ? bias : uint8_t(0)) : static_cast<uint8_t>(kBias ? *to + bias : *to);
+    *to = static_cast<uint8_t>(from + add);
+  };
+  uint8_t* const last = out + count;
+#pragma GCC unroll 4
+  for (; out != last; out++) one(out);
+}
+
+// The same for three voices.
+template <bool kWrite, bool kBias>
+void AddSamples(uint8_t* __restrict out, const Read& a, const Read& b, const Read& c, uint8_t bias, uint32_t count) {
+  const uint8_t* __restrict dataA = a.data;
+  const uint8_t* __restrict volumeA = a.volume;
+  const uint8_t* __restrict dataB = b.data;
+  const uint8_t* __restrict volumeB = b.volume;
+  const uint8_t* __restrict dataC = c.data;
+  const uint8_t* __restrict volumeC = c.volume;
+  uint32_t positionA = a.position, positionB = b.position, positionC = c.position;
+  const uint32_t stepA = a.step, stepB = b.step, stepC = c.step;
+  auto one = [&](uint8_t* to) {
+    const uint8_t add = static_cast<uint8_t>(volumeA[dataA[Take(&positionA, stepA)]] +
+                                             volumeB[dataB[Take(&positionB, stepB)]] +
+                                             volumeC[dataC[Take(&positionC, stepC)]]);
+    const uint8_t from = kWrite ? (kBias ? bias : uint8_t(0)) : static_cast<uint8_t>(kBias ? *to + bias : *to);
+    *to = static_cast<uint8_t>(from + add);
+  };
+  uint8_t* const last = out + count;
+#pragma GCC unroll 4
+  for (; out != last; out++) one(out);
+}
+
+// Picks the inner loop for a bias.
+template <bool kWrite, typename... Reads>
+void AddBiased(uint8_t* out, uint8_t bias, uint32_t count, const Reads&... reads) {
+  if (bias == 0) {
+    AddSamples<kWrite, false>(out, reads..., bias, count);
   } else {
-    const uint8_t rest = volume[SILENCE];
-    if (rest != 0) {
-      for (uint32_t j = 0; j < count; j++) out[j] = static_cast<uint8_t>(out[j] + rest);
-    }
-    position += step * count;
+    AddSamples<kWrite, true>(out, reads..., bias, count);
   }
-  v->position = position;
+}
+
+// Adds (kWrite: writes `base` plus) `count` samples of the voices to out and
+// moves them on. A voice that does not sound adds its rest level all
+// through, so it costs the pass no read (at mix volume 0 every byte adds 0,
+// as silence does). The caller has made sure that every sample reads below
+// its end and that no position wraps.
+template <int N, bool kWrite>
+void AddRun(Voice* const* v, uint8_t* out, uint32_t count, uint8_t base) {
+  static_assert(N >= 1 && N <= 3);
+  Read r[N] = {};
+  int sounding = 0;
+  uint8_t bias = kWrite ? base : uint8_t(0);
+  for (int k = 0; k < N; k++) {
+    if (v[k]->active != 0 && v[k]->level != 0) {
+      r[sounding++] = Read{v[k]->start, v[k]->volume, v[k]->position, v[k]->step};
+    } else {
+      bias = static_cast<uint8_t>(bias + v[k]->volume[SILENCE]);
+    }
+    v[k]->position += v[k]->step * count;
+  }
+  if constexpr (N == 3) {
+    if (sounding == 3) {
+      AddBiased<kWrite>(out, bias, count, r[0], r[1], r[2]);
+      return;
+    }
+  }
+  if constexpr (N >= 2) {
+    if (sounding == 2) {
+      AddBiased<kWrite>(out, bias, count, r[0], r[1]);
+      return;
+    }
+  }
+  if (sounding == 1) {
+    AddBiased<kWrite>(out, bias, count, r[0]);
+  } else if (kWrite) {
+    std::memset(out, bias, count);
+  } else if (bias != 0) {
+    for (uint32_t j = 0; j < count; j++) out[j] = static_cast<uint8_t>(out[j] + bias);
+  }
 }
 
 // Samples from the voice's position on that read below its end, at most
@@ -98,74 +180,129 @@ uint32_t Inside(const Voice* v, uint32_t most) {
   return (room - 1) / v->step + 1;
 }
 
-// The sample at which the read reaches the end: a one-shot channel falls
-// silent, a looped one goes back to its loop start (the fraction past the
-// end is dropped) and plays that byte.
-void ReachEnd(Voice* v, uint8_t* out) {
+// The byte a voice adds at a sample that reads below its end.
+uint8_t ByteAt(Voice* v) {
+  const uint8_t at = v->active != 0 ? v->start[v->position >> POSITION_FRACTION] : uint8_t(SILENCE);
+  v->position += v->step;
+  return v->volume[at];
+}
+
+// The byte at the sample at which the read reaches the end: a one-shot
+// channel falls silent, a looped one goes back to its loop start (the
+// fraction past the end is dropped) and plays that byte.
+uint8_t ReachEnd(Voice* v) {
   v->position += v->step;
   if (v->loop == nullptr) {
     v->active = 0;
-    *out = static_cast<uint8_t>(*out + v->volume[SILENCE]);
-    return;
+    return v->volume[SILENCE];
   }
   v->position = 0;
   v->start = v->loop;
-  *out = static_cast<uint8_t>(*out + v->volume[v->active != 0 ? v->start[0] : uint8_t(SILENCE)]);
+  return v->volume[v->active != 0 ? v->start[0] : uint8_t(SILENCE)];
 }
 
-void MixVoice(Voice* v, uint8_t* out, uint32_t count) {
-  uint32_t inside = Inside(v, count);
-  uint32_t loopInside = UINT32_MAX;  // the same from the loop start, once a pass has come round
-  bool loopKnown = false;
+// One voice in a group, with what it has left before its end.
+struct Member {
+  Voice* voice;
+  uint32_t inside;      // samples before the end, as Inside gives them
+  uint32_t loopInside;  // the same from the loop start, once a pass has come round
+  bool loopKnown;
+};
+
+// Mixes `count` samples of the N voices together into out (kWrite: over it,
+// from `base`), in runs cut wherever one of them reaches its end. A voice
+// that falls silent for good only adds its rest level to the end of the span
+// and leaves the group.
+template <int N, bool kWrite>
+void MixGroup(Member* m, uint8_t* out, uint32_t count, uint8_t base) {
   uint32_t i = 0;
   while (i < count) {
-    if (v->active == 0 && v->loop == nullptr) {
-      AddRun<false>(v, out + i, count - i);  // silent to the end of the span: nothing more can happen
+    for (int k = 0; k < N; k++) {
+      Voice* v = m[k].voice;
+      if (v->active != 0 || v->loop != nullptr) continue;
+      Voice* one[1] = {v};
+      AddRun<1, kWrite>(one, out + i, count - i, base);  // silent to the end of the span: nothing more can happen
+      if constexpr (N > 1) {
+        for (int q = k; q + 1 < N; q++) m[q] = m[q + 1];
+        MixGroup<N - 1, false>(m, out + i, count - i, 0);
+      }
       return;
     }
-    if (inside == 0) {
-      ReachEnd(v, out + i);
-      i++;
-      if (v->loop != nullptr) {
-        if (!loopKnown) loopInside = Inside(v, count);
-        loopKnown = true;
-        inside = loopInside;
+    uint32_t run = count - i;
+    for (int k = 0; k < N; k++) run = m[k].inside < run ? m[k].inside : run;
+    if (run == 0) {
+      // a sample at which some voice reaches its end: each voice on its own
+      uint8_t sum = kWrite ? base : out[i];
+      for (int k = 0; k < N; k++) {
+        Member& e = m[k];
+        if (e.inside != 0) {
+          sum = static_cast<uint8_t>(sum + ByteAt(e.voice));
+          e.inside--;
+          continue;
+        }
+        sum = static_cast<uint8_t>(sum + ReachEnd(e.voice));
+        if (e.voice->loop != nullptr) {
+          if (!e.loopKnown) e.loopInside = Inside(e.voice, count);
+          e.loopKnown = true;
+          e.inside = e.loopInside;
+        }
       }
+      out[i] = sum;
+      i++;
       continue;
     }
-    const uint32_t run = inside < count - i ? inside : count - i;
-    // at mix volume 0 every byte adds 0, as silence does
-    if (v->active != 0 && v->level != 0) {
-      AddRun<true>(v, out + i, run);
-    } else {
-      AddRun<false>(v, out + i, run);
-    }
+    Voice* v[N];
+    for (int k = 0; k < N; k++) v[k] = m[k].voice;
+    AddRun<N, kWrite>(v, out + i, run, base);
+    for (int k = 0; k < N; k++) m[k].inside -= run;
     i += run;
-    inside -= run;
   }
 }
 
 // Mixes `count` samples with no replay step among them. A channel that
 // neither sounds nor loops only adds its rest level all through: those are
-// summed first and the output starts from them.
+// summed first, and the first pass writes the output from them.
 void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count) {
   uint8_t rest = 0;
+  Voice voices[MIX_CHANNELS];
+  Member group[MIX_CHANNELS];
+  int live = 0;
   for (int k = 0; k < MIX_CHANNELS; k++) {
     MixChannel& c = s->channels[k];
-    if (c.active != 0 || links[k].loop != nullptr) continue;
-    rest = static_cast<uint8_t>(rest + s->volumeTable[c.mixVolume][SILENCE]);
-    c.position += c.step * count;
+    const ChannelLinks& link = links[k];
+    if (c.active == 0 && link.loop == nullptr) {
+      rest = static_cast<uint8_t>(rest + s->volumeTable[c.mixVolume][SILENCE]);
+      c.position += c.step * count;
+      continue;
+    }
+    voices[k] = Voice{c.position, c.step, link.start, link.end, link.loop, s->volumeTable[c.mixVolume], c.mixVolume,
+                      c.active};
+    group[live] = Member{&voices[k], Inside(&voices[k], count), 0, false};
+    live++;
   }
-  std::memset(out, rest, count);
+  // up to three voices per pass, the first pass writing the output: it is
+  // read and written once for them all
+  if (live == 0) {
+    std::memset(out, rest, count);
+  } else if (live == 1) {
+    MixGroup<1, true>(group, out, count, rest);
+  } else if (live == 2) {
+    MixGroup<2, true>(group, out, count, rest);
+  } else if (live == 4) {
+    MixGroup<2, true>(group, out, count, rest);
+    MixGroup<2, false>(group + 2, out, count, 0);
+  } else {
+    MixGroup<3, true>(group, out, count, rest);
+    if (live == 5) MixGroup<2, false>(group + 3, out, count, 0);
+    if (live == 6) MixGroup<3, false>(group + 3, out, count, 0);
+  }
   for (int k = 0; k < MIX_CHANNELS; k++) {
     MixChannel& c = s->channels[k];
     ChannelLinks& link = links[k];
     if (c.active == 0 && link.loop == nullptr) continue;
-    Voice v{c.position, c.step, link.start, link.end, link.loop, s->volumeTable[c.mixVolume], c.mixVolume, c.active};
-    MixVoice(&v, out, count);
-    c.position = v.position;
-    c.active = v.active;
-    link.start = v.start;
+    c.position = voices[k].position;
+    c.active = voices[k].active;
+    link.start = voices[k].start;
   }
 }
 
