@@ -2,12 +2,11 @@
 // channels are summed through the volume table, modulo 256.
 //
 // The output is cut into spans at the samples where a tick or row step is
-// due; within a span no step runs, so the channels are mixed in groups of up
-// to three, their state in locals, in runs cut wherever one of the group
-// reaches its sample's end; a group's bytes are summed and the output is read
-// and written once per group (the order of the adds does not change a sum
-// modulo 256), the first group writing it from the constant the idle
-// channels add. Channels that add a constant all through (silent, or at mix
+// due; within a span no step runs, so the channels are mixed two at a time,
+// their state in locals, in runs cut wherever either reaches its sample's
+// end; a pair's bytes are summed and the output is read and written once per
+// pair (the order of the adds does not change a sum modulo 256), the first
+// pair writing it from the constant the idle channels add. Channels that add a constant all through (silent, or at mix
 // volume 0) read no sample. The result is byte for byte that of the plain
 // mixer, which sums every channel sample by sample (tests/audio keeps it and
 // holds the two together).
@@ -93,29 +92,6 @@ void AddSamples(uint8_t* __restrict out, const Read& a, const Read& b, uint8_t b
   for (; out != last; out++) one(out);
 }
 
-// The same for three voices.
-template <bool kWrite, bool kBias>
-void AddSamples(uint8_t* __restrict out, const Read& a, const Read& b, const Read& c, uint8_t bias, uint32_t count) {
-  const uint8_t* __restrict dataA = a.data;
-  const uint8_t* __restrict volumeA = a.volume;
-  const uint8_t* __restrict dataB = b.data;
-  const uint8_t* __restrict volumeB = b.volume;
-  const uint8_t* __restrict dataC = c.data;
-  const uint8_t* __restrict volumeC = c.volume;
-  uint32_t positionA = a.position, positionB = b.position, positionC = c.position;
-  const uint32_t stepA = a.step, stepB = b.step, stepC = c.step;
-  auto one = [&](uint8_t* to) {
-    const uint8_t add = static_cast<uint8_t>(volumeA[dataA[Take(&positionA, stepA)]] +
-                                             volumeB[dataB[Take(&positionB, stepB)]] +
-                                             volumeC[dataC[Take(&positionC, stepC)]]);
-    const uint8_t from = kWrite ? (kBias ? bias : uint8_t(0)) : static_cast<uint8_t>(kBias ? *to + bias : *to);
-    *to = static_cast<uint8_t>(from + add);
-  };
-  uint8_t* const last = out + count;
-#pragma GCC unroll 4
-  for (; out != last; out++) one(out);
-}
-
 // Picks the inner loop for a bias.
 template <bool kWrite, typename... Reads>
 void AddBiased(uint8_t* out, uint8_t bias, uint32_t count, const Reads&... reads) {
@@ -133,7 +109,7 @@ void AddBiased(uint8_t* out, uint8_t bias, uint32_t count, const Reads&... reads
 // its end and that no position wraps.
 template <int N, bool kWrite>
 void AddRun(Voice* const* v, uint8_t* out, uint32_t count, uint8_t base) {
-  static_assert(N >= 1 && N <= 3);
+  static_assert(N == 1 || N == 2);
   Read r[N] = {};
   int sounding = 0;
   uint8_t bias = kWrite ? base : uint8_t(0);
@@ -145,13 +121,7 @@ void AddRun(Voice* const* v, uint8_t* out, uint32_t count, uint8_t base) {
     }
     v[k]->position += v[k]->step * count;
   }
-  if constexpr (N == 3) {
-    if (sounding == 3) {
-      AddBiased<kWrite>(out, bias, count, r[0], r[1], r[2]);
-      return;
-    }
-  }
-  if constexpr (N >= 2) {
+  if constexpr (N == 2) {
     if (sounding == 2) {
       AddBiased<kWrite>(out, bias, count, r[0], r[1]);
       return;
@@ -280,21 +250,17 @@ void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count) 
     group[live] = Member{&voices[k], Inside(&voices[k], count), 0, false};
     live++;
   }
-  // up to three voices per pass, the first pass writing the output: it is
-  // read and written once for them all
+  // two voices per pass, the first pass writing the output: it is read and
+  // written once for both
   if (live == 0) {
     std::memset(out, rest, count);
   } else if (live == 1) {
     MixGroup<1, true>(group, out, count, rest);
-  } else if (live == 2) {
-    MixGroup<2, true>(group, out, count, rest);
-  } else if (live == 4) {
-    MixGroup<2, true>(group, out, count, rest);
-    MixGroup<2, false>(group + 2, out, count, 0);
   } else {
-    MixGroup<3, true>(group, out, count, rest);
-    if (live == 5) MixGroup<2, false>(group + 3, out, count, 0);
-    if (live == 6) MixGroup<3, false>(group + 3, out, count, 0);
+    MixGroup<2, true>(group, out, count, rest);
+    int k = 2;
+    for (; k + 2 <= live; k += 2) MixGroup<2, false>(group + k, out, count, 0);
+    if (k < live) MixGroup<1, false>(group + k, out, count, 0);
   }
   for (int k = 0; k < MIX_CHANNELS; k++) {
     MixChannel& c = s->channels[k];
