@@ -68,6 +68,12 @@
     audio: null,
     wakeLock: null,           // the screen's wake lock, 'asked' while it is asked for
     stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0 },
+    // A page opened with window.quibStepped set (a test playing an input
+    // script) steps the timer on a virtual clock starting at those seconds
+    // since 1970: its messages come only up to the limit step() sets, and the
+    // input gathered before a step comes in just before them.
+    step: typeof window.quibStepped === 'number' && window.quibStepped >= 0
+      ? { clock: Math.floor(window.quibStepped), limit: 0, released: 0, waiting: null } : null,
   };
 
   function push(kind, value, x, y) { page.input.push(kind, value | 0, x | 0, y | 0); }
@@ -625,13 +631,36 @@
     setTitle(title) { document.title = title; },
     takeInput(out, most) {
       pollGamepads();
-      const records = Math.min(most, page.input.length / 4);
+      let records = Math.min(most, page.input.length / 4);
+      if (page.step) {
+        records = Math.min(records, page.step.released);
+        page.step.released -= records;
+      }
       const words = records * 4;
       for (let i = 0; i < words; i++) HEAP16[(out >> 1) + i] = page.input[i];
       page.input.splice(0, words);
       return records;
     },
     showFrame,
+    // the stepped timer: up to limit timer messages in all, after the input
+    // so far; resolves once the program has handled them and waits again
+    step(limit) {
+      const s = page.step;
+      if (!s) return Promise.reject(new Error('the page does not step its timer'));
+      if (s.waiting) s.waiting.reject(new Error('a step is under way'));
+      s.released = page.input.length / 4;
+      s.limit = limit;
+      return new Promise((resolve, reject) => { s.waiting = { limit, resolve, reject }; });
+    },
+    stepClock() { return page.step ? page.step.clock : -1; },
+    stepLimit() { return page.step ? page.step.limit : -1; },
+    stepInput() { return page.step ? page.input.length / 4 - page.step.released : 0; },  // records for the next step
+    stepSettled(ticks) {
+      const s = page.step, w = s.waiting;
+      if (!w || ticks < w.limit || s.released > 0) return;
+      s.waiting = null;
+      w.resolve(ticks);
+    },
     tickTime(ms) {
       const s = page.stats;
       s.ticks++;

@@ -39,6 +39,11 @@ struct WebState {
   int16_t lastX = 0, lastY = 0;
   uint32_t timerPeriod = 0;     // ms; 0 when no timer runs
   double nextTimerMs = 0;       // when the next timer message is due (page clock, ms)
+  uint32_t timersGiven = 0;     // timer messages so far
+  // a stepped timer's virtual clock: seconds at its start (-1: the real
+  // clock), ms since, and when the next timer message is due
+  double stepSeconds = -1;
+  uint64_t stepNowMs = 0, stepNextMs = 0;
   int stylusPolls = 0;          // stylus polls since the last message was taken
   double tickStartMs = -1;      // when the timer message being handled was taken; -1 when none
   bool waiting = false;         // the message wait sleeps: between two messages
@@ -60,6 +65,9 @@ EM_JS(void, web_show_frame, (const uint16_t* pixels, int frameWidth, int frameHe
                              int height),
       { Module.quib.showFrame(pixels, frameWidth, frameHeight, x, y, width, height); });
 EM_JS(void, web_tick_time, (double ms), { Module.quib.tickTime(ms); });
+EM_JS(double, web_step_clock, (), { return Module.quib.stepClock(); });
+EM_JS(int, web_step_limit, (), { return Module.quib.stepLimit(); });
+EM_JS(void, web_step_settled, (int ticks), { Module.quib.stepSettled(ticks); });
 EM_JS(int, web_audio_open, (int rate, int frames), { return Module.quib.audioOpen(rate, frames) ? 1 : 0; });
 EM_JS(void, web_audio_close, (), { Module.quib.audioClose(); });
 EM_JS(void, web_audio_queue, (const uint8_t* data, int bytes), { Module.quib.audioQueue(data, bytes); });
@@ -131,10 +139,25 @@ void TakeInput() {
 
 // One timer message once a period has passed; a page held up (hidden, busy)
 // catches up with a single message, as the window drops waiting ones anyway.
-void CheckTimer(double now) {
+// A page that steps the timer (a test playing a script) gives its limit
+// instead: timer messages come at once, up to that many, each a period
+// later on the virtual clock, and each once the queue is empty (a second
+// one queued would be dropped as the first is handled).
+void CheckTimer(double now, int stepLimit) {
   WebState& s = *gWeb;
-  if (s.timerPeriod == 0 || now < s.nextTimerMs) return;
+  if (s.timerPeriod == 0) return;
+  if (stepLimit >= 0) {
+    if (s.queue.empty() && s.timersGiven < static_cast<uint32_t>(stepLimit)) {
+      Push(PMSG_TIMER);
+      s.timersGiven++;
+      s.stepNowMs = s.stepNextMs;
+      s.stepNextMs += s.timerPeriod;
+    }
+    return;
+  }
+  if (now < s.nextTimerMs) return;
   Push(PMSG_TIMER);
+  s.timersGiven++;
   s.nextTimerMs += s.timerPeriod;
   if (s.nextTimerMs <= now) s.nextTimerMs = now + s.timerPeriod;
 }
@@ -150,6 +173,7 @@ bool WebOpen(const PlatOptions& options) {
   }
   gWeb = new WebState;
   gWeb->options = options;
+  gWeb->stepSeconds = web_step_clock();
   return true;
 }
 
@@ -177,11 +201,17 @@ bool WebWaitMessage(PlatMessage* out) {
   for (;;) {
     TakeInput();
     const double now = emscripten_get_now();
-    CheckTimer(now);
+    const int stepLimit = web_step_limit();
+    CheckTimer(now, stepLimit);
     RunAudioPass();
     if (!s.queue.empty()) break;
     double wait = PLAT_WEB_WAIT_MS;
-    if (s.timerPeriod != 0 && s.nextTimerMs - now < wait) wait = s.nextTimerMs - now;
+    if (stepLimit >= 0) {
+      web_step_settled(static_cast<int>(s.timersGiven));  // all given has been handled
+      wait = 1;
+    } else if (s.timerPeriod != 0 && s.nextTimerMs - now < wait) {
+      wait = s.nextTimerMs - now;
+    }
     s.waiting = true;
     emscripten_sleep(wait < 1 ? 1u : static_cast<unsigned>(wait));
     s.waiting = false;
@@ -227,12 +257,14 @@ uint32_t WebStartTimer(uint32_t periodMs) {
   if (periodMs == 0) return 0;
   gWeb->timerPeriod = periodMs;
   gWeb->nextTimerMs = emscripten_get_now() + periodMs;
+  gWeb->stepNextMs = gWeb->stepNowMs + periodMs;
   return 1;
 }
 
 void WebStopTimer(uint32_t) { gWeb->timerPeriod = 0; }
 
 uint64_t WebClock100ns() {
+  if (gWeb->stepSeconds >= 0) return static_cast<uint64_t>(gWeb->stepSeconds) * 10000000u + gWeb->stepNowMs * 10000u;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;

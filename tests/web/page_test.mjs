@@ -7,12 +7,12 @@
 //   QUIB_CHROMIUM  the browser (default: chromium or chromium-browser on PATH)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { findChromium, serve } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web');
@@ -30,37 +30,6 @@ const PLAIN_HOST = 'quib.test';
 
 let server, context, page, origin;
 const problems = [];  // console errors and uncaught exceptions of the page
-
-function findChromium() {
-  if (process.env.QUIB_CHROMIUM) return process.env.QUIB_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch (e) {
-      // next name
-    }
-  }
-  throw new Error('no chromium on PATH');
-}
-
-// python3 -m http.server on a free port, as the README serves the page.
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
-                        { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error('the file server did not start: ' + text)), 10000);
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const m = /port (\d+)/.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ child, port: Number(m[1]) });
-      }
-    });
-    child.on('exit', (code) => reject(new Error('the file server ended: ' + code + ' ' + text)));
-  });
-}
 
 async function openPage() {
   await page.goto(origin + '/index.html');

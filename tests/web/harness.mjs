@@ -1,0 +1,33 @@
+// What the browser tests share: the browser to run and the page's server.
+import { spawn, execFileSync } from 'node:child_process';
+
+export function findChromium() {
+  if (process.env.QUIB_CHROMIUM) return process.env.QUIB_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch (e) {
+      // next name
+    }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+// python3 -m http.server on a free port, as the README serves the page.
+export function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('the file server did not start: ' + text)), 10000);
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /port (\d+)/.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, port: Number(m[1]) });
+      }
+    });
+    child.on('exit', (code) => reject(new Error('the file server ended: ' + code + ' ' + text)));
+  });
+}
