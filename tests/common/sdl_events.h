@@ -26,6 +26,13 @@ inline void SdlPushPad(SDL_GameControllerButton button, bool down) {
   SDL_PushEvent(&ev);
 }
 
+inline void SdlPushQuit() {
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = SDL_QUIT;
+  SDL_PushEvent(&ev);
+}
+
 inline void SdlPushMouse(int x, int y, bool down) {
   SDL_Event ev;
   SDL_zero(ev);

@@ -136,13 +136,7 @@ inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
 inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
                         const std::vector<uint32_t>& frameTicks = {}) {
   Replay replay;
-  PlatOptions options;
-  options.headless = true;
-  options.script = script;
-  options.ticks = ticks;
-  options.dataDir = dir;
-  options.framesDir = dir;
-  options.frameTicks = frameTicks;
+  const PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
   SetTickHook([&replay](uint32_t) {
     const GameRecord* rec = GameRec();
     replay.pages.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState,

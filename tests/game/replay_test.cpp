@@ -26,13 +26,7 @@ struct RunResult {
 
 RunResult RunInto(const std::string& dir, const std::string& script, uint32_t ticks,
                   const std::vector<uint32_t>& frameTicks) {
-  PlatOptions options;
-  options.headless = true;
-  options.script = script;
-  options.ticks = ticks;
-  options.dataDir = dir;
-  options.framesDir = dir;
-  options.frameTicks = frameTicks;
+  const PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
   RunResult result;
   EXPECT_EQ(RunWatched(options), SYS_EXIT_OK);
   result.seen = Seen();
@@ -87,10 +81,7 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
     }
     if (tick == 10) PushKey(SDL_SCANCODE_RETURN);
     if (tick == 12) {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      SdlPushQuit();
     }
   });
   const int code = RunWatched(options);

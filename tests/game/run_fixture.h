@@ -34,6 +34,20 @@ const AppInterface* WatchedGame();
 std::vector<TickSeen>& Seen();
 void SetTickHook(std::function<void(uint32_t tick)> hook);
 
+// A headless run of script for ticks timer messages, keeping its preferences
+// file and the frames of frameTicks in dir.
+inline PlatOptions HeadlessRunOptions(const std::string& dir, const std::string& script, uint32_t ticks,
+                                      const std::vector<uint32_t>& frameTicks = {}) {
+  PlatOptions options;
+  options.headless = true;
+  options.script = script;
+  options.ticks = ticks;
+  options.dataDir = dir;
+  options.framesDir = dir;
+  options.frameTicks = frameTicks;
+  return options;
+}
+
 // Runs the program with these options and the watched game; the exit code.
 int RunWatched(const PlatOptions& options);
 // The same, headless, for a script and a tick count.

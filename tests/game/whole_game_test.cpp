@@ -145,10 +145,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
     if (tick >= 70 && tick < 110) PushKey(SDL_SCANCODE_RIGHT);  // held: seen in every tick
     if (tick == 125) PushKey(SDL_SCANCODE_F8);
     if (tick == 150) {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      SdlPushQuit();
     }
   });
   const int code = RunWatched(options);
