@@ -2,12 +2,14 @@
 // channels are summed through the volume table, modulo 256.
 //
 // The output is cut into spans at the samples where a tick or row step is
-// due; within a span no step runs, so the channels are mixed two at a time,
-// their state in locals, in runs cut wherever either reaches its sample's
-// end; a pair's bytes are summed and the output is read and written once per
-// pair (the order of the adds does not change a sum modulo 256), the first
-// pair writing it from the constant the idle channels add. Channels that add a constant all through (silent, or at mix
-// volume 0) read no sample. The result is byte for byte that of the plain
+// due; within a span no step runs, so the channels are mixed with their state
+// in locals, in runs cut wherever one reaches its sample's end. On the vector
+// loop (game/sound/mod_mix_vector.cpp) a channel is mixed alone, 16 samples
+// a pass; otherwise two at a time, a pair's bytes summed so that the output
+// is read and written once per pair (the order of the adds does not change a
+// sum modulo 256). The first pass writes the output from the constant the
+// idle channels add. Channels that add a constant all through (silent, or at
+// mix volume 0) read no sample. The result is byte for byte that of the plain
 // mixer, which sums every channel sample by sample (tests/audio keeps it and
 // holds the two together).
 #include <cstddef>
@@ -17,22 +19,16 @@
 
 namespace {
 
-enum : uint8_t { SILENCE = 128 };
+enum : uint8_t { SILENCE = MIX_SILENCE };
 enum : uint32_t {
   SPAN_MOST = 1024,            // samples mixed per pass, so that the span stays in the cache
-  POSITION_FRACTION = 12,      // bits of a read position below the byte
+  POSITION_FRACTION = MIX_POSITION_FRACTION,
 };
 
-// One channel during a span: the record's fields and the live addresses.
-struct Voice {
-  uint32_t position;           // 20.12 from start
-  uint32_t step;
-  const uint8_t* start;
-  const uint8_t* end;
-  const uint8_t* loop;         // null: one-shot
+// One channel during a span: the record's fields and the live addresses
+// (at mix volume 0 the volume row holds only 0).
+struct Voice : MixVoice {
   const uint8_t* volume;       // the volume table's row of the channel's mix volume
-  uint32_t level;              // the mix volume itself: at 0 its row holds only 0
-  uint8_t active;
 };
 
 // A sounding voice in a pass: what the inner loop reads.
@@ -137,17 +133,11 @@ void AddRun(Voice* const* v, uint8_t* out, uint32_t count, uint8_t base) {
 }
 
 // Samples from the voice's position on that read below its end, at most
-// `most`; 0 when this sample reaches it. Positions below an end are under
-// 2^28 and never wrap. A run that outlasts `most` needs no division; callers
-// ask with the span's length, so a capped run never runs out within it.
+// `most`; callers ask with the span's length, so a capped run never runs out
+// within it.
 uint32_t Inside(const Voice* v, uint32_t most) {
   const ptrdiff_t length = v->end - v->start;
-  if (length <= 0) return 0;
-  const uint32_t limit = uint32_t(length) << POSITION_FRACTION;
-  if (v->position >= limit) return 0;
-  const uint32_t room = limit - v->position;
-  if (uint64_t(most - 1) * v->step < room) return most;
-  return (room - 1) / v->step + 1;
+  return length <= 0 ? 0 : ModReadInside(v->position, uint32_t(length), v->step, most);
 }
 
 // The byte a voice adds at a sample that reads below its end.
@@ -232,7 +222,7 @@ void MixGroup(Member* m, uint8_t* out, uint32_t count, uint8_t base) {
 // Mixes `count` samples with no replay step among them. A channel that
 // neither sounds nor loops only adds its rest level all through: those are
 // summed first, and the first pass writes the output from them.
-void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count) {
+void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count, const uint8_t* outEnd, bool vectors) {
   uint8_t rest = 0;
   Voice voices[MIX_CHANNELS];
   Member group[MIX_CHANNELS];
@@ -245,8 +235,8 @@ void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count) 
       c.position += c.step * count;
       continue;
     }
-    voices[k] = Voice{c.position, c.step, link.start, link.end, link.loop, s->volumeTable[c.mixVolume], c.mixVolume,
-                      c.active};
+    voices[k] = Voice{{c.position, c.step, link.start, link.end, link.loop, c.mixVolume, c.active},
+                      s->volumeTable[c.mixVolume]};
     group[live] = Member{&voices[k], Inside(&voices[k], count), 0, false};
     live++;
   }
@@ -254,6 +244,19 @@ void MixSpan(SoundRecord* s, ChannelLinks* links, uint8_t* out, uint32_t count) 
   // written once for both
   if (live == 0) {
     std::memset(out, rest, count);
+  } else if (vectors) {
+    // the vector loop touches the output once per 16 samples of a voice:
+    // one voice a pass, its runs cut only at its own ends
+    for (int k = 0; k < live; k++) {
+      Voice* v = group[k].voice;
+      if (ModVectorsFit(*v)) {
+        ModVectorVoice(v, out, outEnd, count, k == 0 ? rest : uint8_t(0), k == 0);
+      } else if (k == 0) {
+        MixGroup<1, true>(group + k, out, count, rest);
+      } else {
+        MixGroup<1, false>(group + k, out, count, 0);
+      }
+    }
   } else if (live == 1) {
     MixGroup<1, true>(group, out, count, rest);
   } else {
@@ -278,6 +281,16 @@ uint32_t ToStep(uint32_t counter, uint32_t limit) { return counter < limit ? lim
 
 }  // namespace
 
+// Positions below an end never wrap; a run that outlasts `most` needs no
+// division.
+uint32_t ModReadInside(uint32_t position, uint32_t length, uint32_t step, uint32_t most) {
+  const uint32_t limit = length << POSITION_FRACTION;
+  if (position >= limit) return 0;
+  const uint32_t room = limit - position;
+  if (uint64_t(most - 1) * step < room) return most;
+  return (room - 1) / step + 1;
+}
+
 void ModMix(void* data, uint8_t* out, uint32_t count) {
   if (data == nullptr) {
     std::memset(out, SILENCE, count);
@@ -286,6 +299,7 @@ void ModMix(void* data, uint8_t* out, uint32_t count) {
   auto* s = reinterpret_cast<SoundRecord*>(static_cast<uint8_t*>(data) - offsetof(SoundRecord, channels));
   ChannelLinks* links = ModLinks()->channels;
   SoundGuard hold;
+  const bool vectors = ModVectorsOn();
   uint32_t n = 0;
   while (n < count) {
     uint32_t span = count - n < SPAN_MOST ? count - n : uint32_t(SPAN_MOST);
@@ -304,7 +318,7 @@ void ModMix(void* data, uint8_t* out, uint32_t count) {
       if (toTick < span) span = toTick;
       if (toRow < span) span = toRow;
     }
-    MixSpan(s, links, out + n, span);
+    MixSpan(s, links, out + n, span, out + count, vectors);
     if (running) {
       s->tickCounter += span;
       s->rowCounter += span;

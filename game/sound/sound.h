@@ -160,6 +160,31 @@ class SoundGuard {
 };
 
 void ModBuildTables(SoundRecord* s);       // period, vibrato and volume tables
+enum : uint8_t { MIX_VOLUME_SHIFT = 6 };   // volume table: [v][s] = (s * v) >> MIX_VOLUME_SHIFT
+
+// The mixer's vector loop, where the machine has one: a sounding voice's
+// state through a span, whether the loop takes it (steps of at most two
+// bytes, 16 bytes or more to its end and in its loop), and the loop, which
+// adds (write: writes) bias plus the voice's samples to out and moves it on;
+// it may read and rewrite, unchanged, output bytes up to outEnd.
+enum : uint32_t { MIX_POSITION_FRACTION = 12 };  // bits of a read position below the byte
+enum : uint8_t { MIX_SILENCE = 128 };            // the sample byte of silence
+// Samples from `position` on that read below `length` bytes: at most `most`,
+// 0 when this sample reaches the end. Positions below an end are under 2^28.
+uint32_t ModReadInside(uint32_t position, uint32_t length, uint32_t step, uint32_t most);
+struct MixVoice {
+  uint32_t position;  // 20.12 from start
+  uint32_t step;
+  const uint8_t* start;
+  const uint8_t* end;
+  const uint8_t* loop;  // null: one-shot
+  uint32_t level;       // mix volume, 0..64
+  uint8_t active;
+};
+bool ModVectorsOn();  // the machine has the loop and tests allow it
+bool ModVectorsFit(const MixVoice& voice);
+void ModVectorVoice(MixVoice* voice, uint8_t* out, const uint8_t* outEnd, uint32_t count, uint8_t bias, bool write);
+void ModMixVectors(bool allow);  // tests: false keeps the mixer on its scalar loop
 void ModSetPitch(SoundRecord* s, int channel, uint16_t period);  // frequency and step from a period
 void ModSetMixVolume(SoundRecord* s, int channel);  // mix volume from the note volume
 uint8_t ModHeldVolume(int32_t volume);     // held to 0..64

@@ -65,6 +65,8 @@ std::vector<PackEntry> EffectsModule() {
   m.samples.push_back(TestSample{BurstSample(3000, 90), 1000, 2000, 0, 64});
   m.samples.push_back(TestSample{BurstSample(700, 70), 0, 0, 0, 48});
   m.samples.push_back(TestSample{BurstSample(4096, 50), 16, 64, 0, 40});
+  m.samples.push_back(TestSample{BurstSample(400, 60), 100, 10, 0, 64});  // a loop shorter than 16 bytes
+  m.samples.push_back(TestSample{BurstSample(16, 80), 0, 16, 0, 50});    // 16 bytes, looped whole
   const struct {
     int row, track, sample, period, effect, param;
   } cells[] = {
@@ -79,6 +81,8 @@ std::vector<PackEntry> EffectsModule() {
       {13, 0, 2, 254, CMD_EXTENDED, 0xC2},  {14, 1, 3, 3500, 0, 0},
       {15, 2, 0, 0, CMD_SPEED, 6},          {16, 3, 1, 57, CMD_VOLUME_SLIDE, 0x0F},
       {20, 0, 3, 1, CMD_SAMPLE_OFFSET, 0},  {24, 1, 1, 4000, CMD_TONE_PORTA, 0x40},
+      {17, 1, 4, 428, 0, 0},                {18, 2, 5, 214, 0, 0},
+      {19, 3, 5, 1712, CMD_VOLUME_SLIDE, 0x02}, {21, 3, 4, 124, 0, 0},
       {30, 2, 0, 0, CMD_SPEED, 0x7D},       {40, 0, 0, 0, CMD_PATTERN_BREAK, 0},
   };
   for (const auto& c : cells) m.Cell(0, c.row, c.track, c.sample, c.period, c.effect, c.param);
@@ -140,7 +144,9 @@ class MixerPlainTest : public SoundTest {};
 
 TEST_F(MixerPlainTest, SpansMixByteForByteWhatThePlainMixerMixes) {
   for (const MixCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
+   for (const bool vectors : {true, false}) {
+    SCOPED_TRACE(c.name + (vectors ? ", vector loop where the machine has it" : ", scalar loop"));
+    ModMixVectors(vectors);
     Open(c.resources ? c.resources() : std::vector<PackEntry>{});
     if (HasFatalFailure()) return;
     c.setUp();
@@ -157,7 +163,9 @@ TEST_F(MixerPlainTest, SpansMixByteForByteWhatThePlainMixerMixes) {
     EXPECT_EQ(plainEnd.record, fastEnd.record) << "the sound record differs after mixing";
     EXPECT_EQ(std::memcmp(&plainEnd.links, &fastEnd.links, sizeof(SoundLinks)), 0) << "the channel links differ";
     RenderHostClose(&host_);
+   }
   }
+  ModMixVectors(true);
 }
 
 }  // namespace
