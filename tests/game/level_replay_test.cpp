@@ -366,3 +366,20 @@ TEST(ShippedLevels, ReplaysCompleteEveryLevelWithoutDying) {
     std::printf("level %d: completed %u ticks after its first frame of play\n", level, o.complete - o.run);
   }
 }
+
+// A new player who only holds RIGHT, closing the palm messages as they come,
+// walks from the start of level 1 to the far wall of room (4,0), across its
+// spikes, and loses no life on the way.
+TEST(ShippedLevels, HoldingRightInLevelOneCostsNoLife) {
+  std::string script = Prefix(1) + "92 down RIGHT\n";
+  for (uint32_t tick = 100; tick < 1200; tick += 20) script += std::to_string(tick) + " press RETURN\n";
+  ScratchUserDir data;
+  const Replay r = RunReplay(data.path, script, 1200);
+  const uint32_t run = r.FirstTick(&Pages::play, PLAY_RUN);
+  ASSERT_NE(run, 0u);
+  for (uint32_t at = run; at <= r.pages.size(); at++) {
+    ASSERT_NE(r.pages[at - 1].play, PLAY_DYING) << "tick " << at;
+  }
+  EXPECT_EQ(r.last.roomColumn, 4);
+  EXPECT_EQ(r.last.roomRow, 0);
+}

@@ -330,10 +330,14 @@ def features(world, room, kind, depth, plan):
     plat = world["platforms"]
     hard = world["level"]
     if kind in ("pits", "cave", "hall") or rng.random() < 0.3:
+        # a room whose pits would trap a hero who walks on from where he
+        # comes back after a fall (a pit is left only by a jump) has its
+        # hazards standing on the floor instead, to be jumped or walked off
+        strips = plan.get("strips", False)
         for _ in range(rng.randint(1, 2 if hard < 3 else 3)):
             width = rng.choice([2, 2, 3] if hard < 4 else [2, 3, 3, 4])
-            hz = rng.choice(haz["pit"])
-            cx = R.pit(room, width, hz)
+            hz = rng.choice(haz["strip"] if strips else haz["pit"])
+            cx = R.hazard_strip(room, width, hz) if strips else R.pit(room, width, hz)
             # a one-way bridge a jump above the floor, with a treasure on it
             if cx is not None and G - 3 > 2 and rng.random() < 0.6:
                 R.platform(room, cx - 1, cx + width, G - 3, rng.choice(plat))
@@ -427,8 +431,11 @@ def placed(world, room, plan, locks):
             wanted.append(f"key {lock[3]}")
         if lock[0] == "gate" and lock[4] == (room.c, room.r):
             wanted.append(("switch", lock))
+    pinned = plan.get("item_cols", {})
     for what in wanted:
-        col = floor_spot(room, taken)
+        col = pinned.get(what) if isinstance(what, str) else None
+        if col is None:
+            col = floor_spot(room, taken)
         if col is None:
             raise SystemExit(f"level {world['level']} room {room.c},{room.r}: no floor for {what}")
         taken.append(col)

@@ -45,7 +45,9 @@ L1 = dict(
         (1, 0): dict(kind="bumps", enemies=0),
         (0, 0): dict(kind="hall", items=["palm 5"], enemies=0),
         (3, 0): dict(kind="bumps", items=["palm 10"], enemies=1, kinds=[1]),
-        (4, 0): dict(kind="pits", items=["palm 4"], enemies=0),
+        # spikes on the floor past the palm that warns of them, where the hero drops off the
+        # entrance's ledge
+        (4, 0): dict(kind="pits", strips=True, items=["palm 4"], item_cols={"palm 4": 9}, enemies=0),
         (0, 1): dict(kind="cave", enemies=1, kinds=[3]),
         (1, 1): dict(kind="hall", enemies=1, kinds=[1]),
         (2, 1): dict(kind="steps", items=["health 4", "palm 9"], enemies=0, background=2),
