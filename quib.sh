@@ -3,7 +3,7 @@
 #   ./quib.sh play [game options]   build a release and start the game
 #   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)
 #   ./quib.sh bench                 build and run the benchmarks
-#   ./quib.sh package               build the Debian package (build/package/quib_*.deb)
+#   ./quib.sh package               build the Debian packages (build/package/quib_*.deb, quib-tools_*.deb)
 #   ./quib.sh web                   build the web page into build/web (serve it with any static server)
 # Missing Debian packages are installed with apt-get (through sudo when not root).
 set -euo pipefail
@@ -59,16 +59,19 @@ test_web() {
   node --test tests/web/
 }
 
-# A release for /usr with Debian's hardening flags, packed by CPack.
+# A release for /usr with Debian's hardening flags, packed by CPack: the game,
+# and its asset tools in a package of their own.
 build_package() {
   need_packages dpkg-dev
   local flags=(-DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
   if command -v dpkg-buildflags >/dev/null; then
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all  # bindnow as well
     flags+=("-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
             "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
   fi
   configure_build build/package "${flags[@]}"
-  (cd build/package && rm -f quib_*.deb && cpack -G DEB >/dev/null && ls "$PWD"/quib_*.deb)
+  (cd build/package && rm -f quib_*.deb quib-tools_*.deb && cpack -G DEB >/dev/null &&
+     ls "$PWD"/quib_*.deb "$PWD"/quib-tools_*.deb)
 }
 
 case "${1:-play}" in

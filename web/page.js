@@ -104,13 +104,47 @@
 
   // ---- display ----
 
+  // The display at the largest size that fits the window's safe area, in
+  // whole device pixels per display pixel where that is at least two CSS
+  // pixels (a desktop, a tablet), else filling the room (a phone, whose
+  // buttons need it), placed on device pixels. The button layer gets a
+  // device pixel per pixel of its own.
   function layout() {
     if (!page.stage) return;
-    const vw = window.innerWidth, vh = window.innerHeight;
-    let scale = Math.min(vw / page.width, vh / page.height);
-    if (scale >= 2) scale = Math.floor(scale);  // sharp whole pixels where there is room
-    page.stage.style.width = Math.floor(page.width * scale) + 'px';
-    page.stage.style.height = Math.floor(page.height * scale) + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    const safe = document.getElementById('safe');
+    const room = safe ? safe.getBoundingClientRect()
+      : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    const fit = Math.min(room.width / page.width, room.height / page.height);  // CSS pixels per display pixel
+    let device = fit * dpr;                                                    // device pixels per display pixel
+    if (fit >= 2) device = Math.floor(device);
+    const w = Math.max(1, Math.floor(page.width * device)), h = Math.max(1, Math.floor(page.height * device));
+    const left = Math.round(room.left * dpr + (room.width * dpr - w) / 2);
+    const top = Math.round(room.top * dpr + (room.height * dpr - h) / 2);
+    const style = page.stage.style;
+    style.width = w / dpr + 'px';
+    style.height = h / dpr + 'px';
+    style.left = Math.max(0, left) / dpr + 'px';
+    style.top = Math.max(0, top) / dpr + 'px';
+    if (page.pad && (page.pad.width !== w || page.pad.height !== h)) {
+      page.pad.width = w;
+      page.pad.height = h;
+      drawPad();
+    }
+  }
+
+  // A change of the device pixel ratio (browser zoom, another monitor) lays
+  // the page out again.
+  function watchDensity() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    if (!query.addEventListener) return;
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      layout();
+      watchDensity();
+    };
+    query.addEventListener('change', changed);
   }
 
   function showFrame(pixels, fw, fh, x, y, w, h) {
@@ -596,10 +630,6 @@
       page.draw = page.screen.getContext('2d', { alpha: false });
       page.draw.fillStyle = '#000';
       page.draw.fillRect(0, 0, width, height);
-      if (page.pad) {
-        page.pad.width = width * 4;
-        page.pad.height = height * 4;
-      }
       const target = page.stage || page.screen;
       target.addEventListener('pointerdown', onPointerDown);
       target.addEventListener('pointermove', onPointerMove);
@@ -615,6 +645,8 @@
       window.addEventListener('keyup', onKeyUp);
       window.addEventListener('blur', releaseAll);
       window.addEventListener('resize', layout);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+      watchDensity();
       document.addEventListener('visibilitychange', onVisibility);
       window.addEventListener('pagehide', () => savePrefs(true));
       layout();

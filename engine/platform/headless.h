@@ -43,7 +43,7 @@ struct HeadlessStep {
 };
 
 // Steps sorted by tick, in script order within a tick; false with a message
-// naming the line when the script is wrong.
+// "line N: why" when the script is wrong.
 bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* steps, std::string* error);
 int HeadlessKeyByName(const std::string& name);  // virtual key, -1 when unknown
 // True when a headless run of these options comes to an end by itself (a tick

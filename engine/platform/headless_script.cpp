@@ -88,7 +88,7 @@ bool HeadlessParseScript(const std::string& text, std::vector<HeadlessStep>* ste
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string why;
     if (!HeadlessParseLine(line, steps, &why)) {
-      *error = "script line " + std::to_string(number) + ": " + why;
+      *error = "line " + std::to_string(number) + ": " + why;
       return false;
     }
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 
 #ifndef QUIB_INSTALL_DATADIR
@@ -43,6 +44,18 @@ bool ReadFile(const std::string& path, std::string* out) {
   text << in.rdbuf();
   *out = text.str();
   return true;
+}
+
+// A script that does not parse is refused with the options: "bad --script
+// FILE, line N: why".
+bool CheckScript(const char* path, const std::string& text, std::string* error) {
+  std::vector<HeadlessStep> steps;
+  std::string why;
+  if (HeadlessParseScript(text, &steps, &why)) return true;
+  Fail(error, "bad --script ", path);
+  error->append(", ");
+  error->append(why);
+  return false;
 }
 
 bool ParseSize(const char* text, PlatOptions* options) {
@@ -136,6 +149,7 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     } else if (arg == "--script") {
       if (!need("a file")) return false;
       if (!ReadFile(value, &options->script)) return Fail(error, "cannot read script ", value);
+      if (!CheckScript(value, options->script, error)) return false;
       i++;
     } else if (arg == "--frames") {
       if (!need("a folder")) return false;

@@ -170,7 +170,7 @@ bool HlOpen(const PlatOptions& options) {
   gState = new HeadlessState;
   gState->options = options;
   if (!HeadlessParseScript(options.script, &gState->steps, &error)) {
-    std::fprintf(stderr, "quib: %s\n", error.c_str());
+    std::fprintf(stderr, "quib: script %s\n", error.c_str());
     delete gState;
     gState = nullptr;
     return false;

@@ -76,7 +76,8 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
       {{"--frame-at", "4,,5"}, SYS_EXIT_USAGE, false},
       {{"--script", data.path + "/missing.txt"}, SYS_EXIT_USAGE, false},
       {{"--data-dir"}, SYS_EXIT_USAGE, false},
-      {{"--headless", "--ticks", "3", "--script", badScript}, SYS_EXIT_NO_DISPLAY, false},
+      {{"--headless", "--ticks", "3", "--script", badScript}, SYS_EXIT_USAGE, false},
+      {{"--script", badScript}, SYS_EXIT_USAGE, false},
   };
   for (const Case& c : cases) {
     FakeReset();
@@ -87,6 +88,18 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
     EXPECT_EQ(SysEngine()->platform, nullptr) << line;
   }
   EXPECT_TRUE(fs::exists(data.path + "/frame-00002.png"));
+}
+
+TEST(Program, ABadScriptIsRefusedByItsFileAndLine) {
+  ScratchDataDir data;
+  const std::string path = data.path + "/bad.txt";
+  std::ofstream(path) << "# a comment\n3 down LEFT\n9 press SHIFT\n";
+  std::string words[] = {"quib", "--headless", "--script", path};
+  char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
+  PlatOptions options;
+  std::string error;
+  EXPECT_FALSE(PlatParseOptions(4, argv, &options, &error));
+  EXPECT_EQ(error, "bad --script " + path + ", line 3: unknown key SHIFT");
 }
 
 TEST(Program, DataDirOptionKeepsThePreferencesThereForOneRun) {
@@ -146,17 +159,17 @@ TEST(HeadlessScript, AWrongLineIsRefusedByNumberWithItsFault) {
     const char* script;
     const char* error;
   } cases[] = {
-      {"0 down LEFT\n", "script line 1: expected a tick number from 1"},
-      {"# fine\n\nx down LEFT\n", "script line 3: expected a tick number from 1"},
-      {"4\n", "script line 1: expected a verb"},
-      {"4 jump\n", "script line 1: unknown verb jump"},
-      {"4 down\n", "script line 1: down needs a key"},
-      {"4 press LEFT SHIFT\n", "script line 1: unknown key SHIFT"},
-      {"4 up 256\n", "script line 1: unknown key 256"},
-      {"4 touch 10\n", "script line 1: touch needs X Y"},
-      {"4 move 10 40000\n", "script line 1: move needs X Y"},
-      {"4 lift 3\n", "script line 1: unexpected 3"},
-      {"2 quit\n4 quit now # no\n", "script line 2: unexpected now"},
+      {"0 down LEFT\n", "line 1: expected a tick number from 1"},
+      {"# fine\n\nx down LEFT\n", "line 3: expected a tick number from 1"},
+      {"4\n", "line 1: expected a verb"},
+      {"4 jump\n", "line 1: unknown verb jump"},
+      {"4 down\n", "line 1: down needs a key"},
+      {"4 press LEFT SHIFT\n", "line 1: unknown key SHIFT"},
+      {"4 up 256\n", "line 1: unknown key 256"},
+      {"4 touch 10\n", "line 1: touch needs X Y"},
+      {"4 move 10 40000\n", "line 1: move needs X Y"},
+      {"4 lift 3\n", "line 1: unexpected 3"},
+      {"2 quit\n4 quit now # no\n", "line 2: unexpected now"},
   };
   for (const Case& c : cases) {
     std::vector<HeadlessStep> steps;
