@@ -205,8 +205,8 @@ bool ModVectorsOn() {
 
 bool ModVectorsFit(const MixVoice& v) {
   const ptrdiff_t length = v.end - v.start;
-  return v.active != 0 && v.level != 0 && v.level <= MIX_VOLUME_MAX && v.step <= MOST_STEP && length >= BLOCK &&
-         (v.loop == nullptr || v.end - v.loop >= ptrdiff_t(BLOCK));
+  return v.active != 0 && v.level != 0 && v.level <= MIX_VOLUME_MAX && v.step <= MOST_STEP &&
+         length >= ptrdiff_t(BLOCK) && (v.loop == nullptr || v.end - v.loop >= ptrdiff_t(BLOCK));
 }
 
 void ModVectorVoice(MixVoice* voice, uint8_t* out, const uint8_t* outEnd, uint32_t count, uint8_t bias, bool write) {
