@@ -66,6 +66,8 @@ void ModBuildTables(SoundRecord* s) {
   BuildPeriodTable(s);
   for (int i = 0; i < MOD_VIBRATO_STEPS; i++) s->vibratoTable[i] = kVibratoSine[i];
   for (int v = 0; v <= MIX_VOLUME_MAX; v++) {
-    for (int sample = 0; sample < 256; sample++) s->volumeTable[v][sample] = static_cast<uint8_t>((sample * v) >> MIX_VOLUME_SHIFT);
+    for (int sample = 0; sample < 256; sample++) {
+      s->volumeTable[v][sample] = static_cast<uint8_t>((sample * v) >> MIX_VOLUME_SHIFT);
+    }
   }
 }
