@@ -86,6 +86,9 @@ void SndMixLoop(AudioState* a) {
     std::lock_guard<std::mutex> hold(a->lock);
     a->freeBuffers = SND_BUFFERS;
   }
+  // above normal, so that the device does not run dry while the game draws;
+  // best effort: the stream plays on at normal priority when refused
+  if (Plat() != nullptr && Plat()->raiseThreadPriority != nullptr) Plat()->raiseThreadPriority();
   uint32_t i = 0;
   bool stopped = false;  // the last wait found the stop event set
   for (;;) {

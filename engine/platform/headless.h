@@ -55,4 +55,5 @@ const uint16_t* PlatHeadlessFrame(int* width, int* height);  // the frame bitmap
 uint32_t PlatHeadlessTick();                                 // timer messages so far
 const std::vector<uint8_t>& PlatHeadlessAudio();             // bytes the device consumed
 void PlatHeadlessAdvanceAudio(uint32_t ms);                  // consume queued audio for ms of virtual time
+uint32_t PlatHeadlessRaisedThreads();                        // threads that asked for raised priority
 const char* PlatHeadlessTitle();                             // title of the last window made; "" before

@@ -113,6 +113,7 @@ struct PlatformBackend {
   uint32_t (*queuedAudio)();                      // bytes not yet played; mixing thread
   void (*pauseAudio)(bool paused);
   uint32_t (*audioBufferFrames)(uint32_t rate);   // frames per stream buffer at rate, the platform's choice
+  bool (*raiseThreadPriority)();                  // the calling thread above normal; false: refused; mixing thread
   // message box, modal
   void (*messageBox)(const char* title, const char* text);
 };

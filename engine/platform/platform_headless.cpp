@@ -1,6 +1,7 @@
 // Headless backend: no window and no audio device. A virtual clock moves
 // exactly one timer period per timer message, input comes from a script,
 // and the frame bitmap and the audio output stay in memory.
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -46,6 +47,7 @@ struct HeadlessState {
 };
 
 HeadlessState* gState = nullptr;
+std::atomic<uint32_t> gRaisedThreads{0};  // asked from the mixing thread
 std::string gTitle;  // of the last window made
 
 void Push(uint16_t kind, uint16_t value = 0) {
@@ -300,13 +302,19 @@ void HlPauseAudio(bool paused) {
 // The desktop's buffer, so that the virtual clock measures the desktop's delay.
 uint32_t HlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
 
+bool HlRaiseThreadPriority() {
+  gRaisedThreads.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 void HlMessageBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
 
 const PlatformBackend kHeadless = {
     "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,
     HlRemoveMessages, HlPostMessage,  HlKeyHeld,      HlLastMessagePos, HlStartTimer,  HlStopTimer,
     HlClock100ns,    HlCreateFrame,   HlDestroyFrame, HlShowFrame,    HlOpenAudio,     HlCloseAudio,
-    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlAudioBufferFrames, HlMessageBox,
+    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlAudioBufferFrames, HlRaiseThreadPriority,
+    HlMessageBox,
 };
 }  // namespace
 
@@ -325,6 +333,8 @@ const std::vector<uint8_t>& PlatHeadlessAudio() {
   static const std::vector<uint8_t> kNone;
   return gState != nullptr ? gState->audioPlayed : kNone;
 }
+
+uint32_t PlatHeadlessRaisedThreads() { return gRaisedThreads.load(std::memory_order_relaxed); }
 
 void PlatHeadlessAdvanceAudio(uint32_t ms) {
   if (gState != nullptr) AdvanceTo(gState->nowMs + ms);

@@ -471,6 +471,10 @@ void SdlPauseAudio(bool paused) {
 
 uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
 
+// SDL lowers the thread's nice value, through RealtimeKit where the user
+// may not; refused without either.
+bool SdlRaiseThreadPriority() { return SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0; }
+
 void SdlMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
 }
@@ -479,7 +483,8 @@ const PlatformBackend kSdl = {
     "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
     SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
     SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
-    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlMessageBox,
+    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlRaiseThreadPriority,
+    SdlMessageBox,
 };
 }  // namespace
 

@@ -315,13 +315,16 @@ void WebPauseAudio(bool paused) { web_audio_pause(paused ? 1 : 0); }
 
 uint32_t WebAudioBufferFrames(uint32_t) { return PLAT_WEB_AUDIO_FRAMES; }
 
+bool WebRaiseThreadPriority() { return false; }  // the page's one thread
+
 void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
 
 const PlatformBackend kWeb = {
     "web",            WebOpen,        WebClose,        WebCreateWindow,   WebDestroyWindow, WebWaitMessage,
     WebRemoveMessages, WebPostMessage, WebKeyHeld,     WebLastMessagePos, WebStartTimer,    WebStopTimer,
     WebClock100ns,    WebCreateFrame, WebDestroyFrame, WebShowFrame,      WebOpenAudio,     WebCloseAudio,
-    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebMessageBox,
+    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebRaiseThreadPriority,
+    WebMessageBox,
 };
 
 }  // namespace

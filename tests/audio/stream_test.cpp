@@ -10,6 +10,7 @@ bool AllEqual(const std::vector<uint8_t>& bytes, uint8_t value) {
 }
 
 TEST_F(StreamTest, StartUpOpensTheSilentDefaultStreamAndKeepsThreeBuffersQueued) {
+  const uint32_t raised = PlatHeadlessRaisedThreads();
   ASSERT_TRUE(SndInit());
   EXPECT_EQ(Platform()->audioStream, 0);
   EXPECT_NE(Platform()->audioThread, nullptr);
@@ -24,6 +25,7 @@ TEST_F(StreamTest, StartUpOpensTheSilentDefaultStreamAndKeepsThreeBuffersQueued)
   ASSERT_TRUE(WaitFor([&] { return Plat()->queuedAudio() == 3u * mixed - 441 + mixed; }));
   EXPECT_EQ(PlatHeadlessAudio().size(), 441u);
   EXPECT_TRUE(AllEqual(PlatHeadlessAudio(), 128));
+  EXPECT_EQ(PlatHeadlessRaisedThreads(), raised + 1) << "the mixing thread runs above normal priority";
 }
 
 TEST_F(StreamTest, RateCodesGiveTheirRatesAndFormat) {
