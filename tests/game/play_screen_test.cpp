@@ -314,6 +314,20 @@ TEST_F(PlayScreen, TheCompletionBonusIsGivenOnceAcrossARestartOfTheProgram) {
   EXPECT_EQ(rec->level, 2);
 }
 
+// After the last level no room entry caps the score before the hiscore table.
+TEST_F(PlayScreen, TheCompletionBonusStopsAtTheHighestScoreShown) {
+  Play();
+  rec->score = 9900;
+  rec->treasureCount = 19;
+  rec->roomCount = 25;
+  rec->secretCount = 1;
+  rec->killCount = 12;
+  rec->playState = PLAY_COMPLETE;
+  Tick();
+  EXPECT_EQ(rec->score, 9999);
+  EXPECT_TRUE(ShowsBigText("9999", 93, 136));
+}
+
 // Each tally's number stands clear of its label's colon: the columns just
 // left of the number show only the backdrop.
 TEST_F(PlayScreen, TheTallyNumbersStandClearOfTheirColons) {
