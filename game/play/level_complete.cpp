@@ -72,7 +72,9 @@ void LevelCompleteDraw(ResourceId backdrop, int16_t tileSet) {
   if (rec->completePhase == COMPLETE_FRESH || rec->completePhase == COMPLETE_RESUMED) {
     DrawBackdrop(backdrop, tileSet);
     if (rec->completePhase == COMPLETE_FRESH) {
-      rec->score = Held(rec->score + LevelBonus(rec->treasureCount, rec->roomCount, rec->secretCount, rec->killCount));
+      // at most what the HUD shows: after the last level no room entry caps it before the hiscore table
+      int32_t score = rec->score + LevelBonus(rec->treasureCount, rec->roomCount, rec->secretCount, rec->killCount);
+      rec->score = Held(score > SCORE_SHOWN_MAX ? SCORE_SHOWN_MAX : score);
       rec->lives = Held(int32_t(rec->lives) + 1);
     }
     ModLoad(kCompleteSong);

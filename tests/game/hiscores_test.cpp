@@ -197,3 +197,29 @@ TEST_F(Hiscores, NothingIsLeftInTheBorderBesideTheFrame) {
     ASSERT_TRUE(borderClear()) << "table, tick " << i;
   }
 }
+
+// The widest scores the game keeps (9999 and the other runs of its widest
+// digits) end in their outline inside the frame wherever the wave puts them.
+TEST_F(Hiscores, TheWidestScoresFitTheFrameAtEveryWavePosition) {
+  // true when every row of the band that has ink in x 130..159 ends in the outline
+  auto endsInOutline = [&](int top, uint8_t outline) {
+    for (int y = top; y < top + 14; y++) {
+      for (int x = 159; x >= 130; x--) {
+        if (At(x, y) == 0) continue;
+        if (At(x, y) != outline) return false;
+        break;
+      }
+    }
+    return true;
+  };
+  FinishGame(9999);
+  Tick();
+  EXPECT_TRUE(endsInOutline(135, 28)) << "name entry";
+  const int16_t widest[5] = {9999, 4444, 9494, 4949, 9999};
+  for (int i = 0; i < 5; i++) rec->hiscoreScores[i] = widest[i];
+  Press(BTN_ACTION);
+  for (int tick = 0; tick < 22; tick++) {
+    Tick();
+    for (int i = 0; i < 5; i++) ASSERT_TRUE(endsInOutline(45 + 23 * i, 1)) << "entry " << i << ", tick " << tick;
+  }
+}

@@ -314,6 +314,44 @@ TEST_F(PlayScreen, TheCompletionBonusIsGivenOnceAcrossARestartOfTheProgram) {
   EXPECT_EQ(rec->level, 2);
 }
 
+// After the last level no room entry caps the score before the hiscore table.
+TEST_F(PlayScreen, TheCompletionBonusStopsAtTheHighestScoreShown) {
+  Play();
+  rec->score = 9900;
+  rec->treasureCount = 19;
+  rec->roomCount = 25;
+  rec->secretCount = 1;
+  rec->killCount = 12;
+  rec->playState = PLAY_COMPLETE;
+  Tick();
+  EXPECT_EQ(rec->score, 9999);
+  EXPECT_TRUE(ShowsBigText("9999", 93, 136));
+}
+
+// Each tally's number stands clear of its label's colon: the columns just
+// left of the number show only the backdrop.
+TEST_F(PlayScreen, TheTallyNumbersStandClearOfTheirColons) {
+  Play();
+  rec->treasureCount = 0;
+  rec->roomCount = 0;
+  rec->secretCount = 0;
+  rec->killCount = 0;
+  rec->playState = PLAY_COMPLETE;
+  Tick();
+  struct Line {
+    int y, numberX;
+  } lines[] = {{52, 100}, {66, 110}, {80, 120}, {94, 128}, {122, 88}, {136, 93}};
+  for (const Line& l : lines) {
+    int clear = 0;
+    for (int x = l.numberX - 1; x >= 0; x--, clear++) {
+      bool backdrop = true;
+      for (int y = l.y; y < l.y + 14; y++) backdrop = backdrop && At(x, y) == BackgroundMark(2);
+      if (!backdrop) break;
+    }
+    EXPECT_GE(clear, 3) << "the tally at y " << l.y;
+  }
+}
+
 TEST_F(PlayScreen, EachLevelScreenHasItsBackdropAndLevelThreeTwo) {
   struct Case {
     int level;
