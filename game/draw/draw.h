@@ -46,6 +46,9 @@ void DrawClearScreen();                  // the whole screen surface, border inc
 // a 160-wide buffer. x < 0 becomes 0; x + w > 160 becomes x = 159 - w.
 void DrawCopyBlock(const uint8_t* source, int16_t w, int16_t h, uint8_t* destination, int16_t x, int16_t y);
 void DrawClearRect(int16_t x, int16_t y, uint8_t* destination, int16_t w, int16_t h);  // frame rectangle to 0
+// Clears the strip of border right of the frame, where a text drawn near
+// the frame's right edge leaves the few columns it runs past it.
+void DrawCutPastFrame(uint8_t* destination);
 // A w x h box at a raw address inside the screen surface, rows screenPitch
 // apart; clipped to the screen surface, nothing for an address outside it.
 void DrawFillBox(uint8_t* address, int16_t w, int16_t h, uint8_t index);

@@ -78,6 +78,11 @@ void DrawClearRect(int16_t x, int16_t y, uint8_t* destination, int16_t w, int16_
   DrawFillBlock(frame, frame.originX + x, frame.originY + y, w, h, INDEX_CLEAR);
 }
 
+void DrawCutPastFrame(uint8_t* destination) {
+  enum : int16_t { OVERHANG_W = 16 };  // wider than any text's run past the edge
+  DrawClearRect(FRAME_SIZE, 0, destination, OVERHANG_W, FRAME_SIZE);
+}
+
 void DrawFillBox(uint8_t* address, int16_t w, int16_t h, uint8_t index) {
   DrawBlock screen = DrawFrameBlock(GameLink()->screenPixels);
   if (screen.pixels == nullptr || address == nullptr) return;

@@ -54,7 +54,6 @@ enum : int16_t {
   NAME_X = 6,
   ROW_SCORE_X = 85,
   NUMBER_TEXT = 7,          // SysFormatInt's room
-  OVERHANG_W = 16,          // widest run of a text past the frame's right edge
 };
 
 constexpr int16_t kWave[WAVE_VALUES] = {
@@ -118,10 +117,6 @@ void Curtain(GameRecord* rec, int16_t next) {
     rec->timeMark = static_cast<uint32_t>(SysGetSeconds());
   }
 }
-
-// The wider texts (the prompt, a swaying score) run a few pixels past the
-// frame into the border, where nothing else would clear them: cut them there.
-void ClipRightEdge() { DrawClearRect(FRAME_WIDTH, 0, Screen(), OVERHANG_W, FRAME_WIDTH); }
 
 void FinishEntry(GameRecord* rec) {
   rec->hiscoreState = HISCORE_TABLE;
@@ -187,7 +182,7 @@ void NameEntry(GameRecord* rec) {
   }
   DrawBigText("SCORE:", Screen(), SCORE_LABEL_X, SCORE_Y);
   DrawBigText(score, Screen(), SCORE_X, SCORE_Y);
-  ClipRightEdge();
+  DrawCutPastFrame(Screen());  // the prompt and a swaying score run past the frame
   if (ScreenButtonsChanged()) EntryInput(rec);
   AdvanceWave(rec);
 }
@@ -210,7 +205,7 @@ void Table(GameRecord* rec) {
     DrawBigTextShaded(name, Screen(), static_cast<int16_t>(NAME_X + sway), y, colour);
     DrawBigTextShaded(score, Screen(), static_cast<int16_t>(ROW_SCORE_X - sway), y, colour);
   }
-  ClipRightEdge();
+  DrawCutPastFrame(Screen());  // the prompt and a swaying score run past the frame
   AdvanceWave(rec);
   bool pressed = rec->buttonsNow != 0 && ScreenButtonsChanged();
   if (pressed || rec->stylusDown != 0 || ScreenSecondsSince(rec->timeMark) > kTableSeconds) {

@@ -88,6 +88,7 @@ void LevelCompleteDraw(ResourceId backdrop, int16_t tileSet) {
   if (rec->completePhase == COMPLETE_BONUS) {
     rec->completePhase = COMPLETE_SHOWN;
     DrawTallies(rec);
+    DrawCutPastFrame(screen);  // the widest score and kill counts end a column or two past the frame
   }
   if (PlayNewPress()) {
     rec->playState = PLAY_LOAD;
