@@ -41,7 +41,8 @@ constexpr LoopCase kLoops[] = {
     {6800, 0},  // the first story picture, over before it could repeat
 };
 
-void PrintTo(const LoopCase& c, std::ostream* out) { *out << "song " << c.header << ", loop position " << c.loopPosition; }
+// The case by its song: the test names carry it.
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.header; }
 
 constexpr int kRowLimit = 40000;
 
@@ -93,7 +94,7 @@ TEST_P(SongLoopTest, GoesOnAtItsLoopPositionAfterItsLastPosition) {
   const std::vector<RowRead> reads = PlayTwice();
   ASSERT_FALSE(reads.empty());
   const RowRead& third = reads.back();
-  EXPECT_EQ(third.position, c.loopPosition) << "the row read again is not the loop's first";
+  EXPECT_EQ(third.position, c.loopPosition) << "the song does not go on at its loop position";
   EXPECT_EQ(third.row, 0);
   // the first and second reads of the loop's first row
   std::vector<size_t> loopStarts;
