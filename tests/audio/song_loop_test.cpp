@@ -1,10 +1,9 @@
-// Where each shipped song goes on after its last position, through the
-// game's own replay: the level songs and the theme jump back past their
-// intro or count-in, the songs without one and the jingles start over at
-// position 0. The second pass reads the rows of the first from there on,
-// each row as long, and once the notes of the song's end have rung out it
-// sounds the same: nothing held over the loop, no speed or tempo left over
-// from the end.
+// Each shipped song after its last position, through the game's own
+// replay: it starts over at position 0, the second pass reads the rows of
+// the first, each row as long, and once the notes of the song's end have
+// rung out it sounds the same: nothing held over from the end, no speed or
+// tempo left over (a song that slows down at its end sets its tempo again
+// on its first row).
 #include <map>
 #include <ostream>
 #include <utility>
@@ -16,30 +15,10 @@ namespace {
 
 struct LoopCase {
   int header;
-  int loopPosition;  // where the song goes on after its last position
 };
 
-// A song's intro is the bars before the loop position; 0: the whole song repeats.
-constexpr LoopCase kLoops[] = {
-    {5100, 1},  // two bars of drums and bass
-    {5200, 1},  // two bars of organ alone
-    {5300, 0},  // no intro: the coda slows into the first bar
-    {5400, 1},  // one bar of drums
-    {5500, 1},  // the two-bar intro
-    {5600, 0},  // the stop at its end drops back into the anvil bars
-    {5700, 0},  // no intro: the last bar slows into the first
-    {5800, 0},  // no intro
-    {5900, 1},  // two bars of vamp
-    {6000, 0},  // level completed: the jingle repeats whole while its screen waits
-    {6100, 1},  // the one-bar count-in
-    {6200, 0},  // the level intros repeat whole while the intro screen waits
-    {6300, 0},
-    {6400, 0},
-    {6500, 0},
-    {6600, 0},
-    {6700, 0},  // game over: shorter than its screen's wait, it plays once
-    {6800, 0},  // the first story picture, over before it could repeat
-};
+constexpr LoopCase kLoops[] = {{5100}, {5200}, {5300}, {5400}, {5500}, {5600}, {5700}, {5800}, {5900},
+                               {6000}, {6100}, {6200}, {6300}, {6400}, {6500}, {6600}, {6700}, {6800}};
 
 // The case by its song: the test names carry it.
 void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.header; }
@@ -85,16 +64,15 @@ std::vector<RowRead> SongLoopTest::PlayTwice() {
   return {};
 }
 
-TEST_P(SongLoopTest, GoesOnAtItsLoopPositionAfterItsLastPosition) {
+TEST_P(SongLoopTest, StartsOverAtPositionZeroAndPlaysTheSameAgain) {
   const LoopCase c = GetParam();
   ModLoad(ResourceId(c.header));
   ASSERT_EQ(Rec()->currentModule, c.header) << "no song " << c.header << " in the built-in pack";
-  ASSERT_LT(c.loopPosition, Rec()->songLength);
   ModPlay();
   const std::vector<RowRead> reads = PlayTwice();
   ASSERT_FALSE(reads.empty());
   const RowRead& third = reads.back();
-  EXPECT_EQ(third.position, c.loopPosition) << "the song does not go on at its loop position";
+  EXPECT_EQ(third.position, 0) << "the song does not start over at position 0";
   EXPECT_EQ(third.row, 0);
   // the first and second reads of the loop's first row
   std::vector<size_t> loopStarts;
@@ -122,7 +100,7 @@ TEST_P(SongLoopTest, GoesOnAtItsLoopPositionAfterItsLastPosition) {
   // from the position after the loop's first one on, the passes sound alike
   size_t settle = passRows;
   for (size_t i = 0; i < passRows; i++) {
-    if (reads[first + i].position != c.loopPosition) {
+    if (reads[first + i].position != 0) {
       settle = i;
       break;
     }

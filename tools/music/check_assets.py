@@ -5,9 +5,8 @@
 - assets/music: the 18 songs parse as M.K. modules with at most 60 patterns
   and 128 positions, play only stored patterns, only samples with bank data,
   only effects the game's replay knows, and carry every sample byte for byte
-  as the bank has it; a position jump only ends the last row, as the loop
-  back to the song's start or past its intro; the level songs play at
-  least 60 s before they repeat.
+  as the bank has it, with no note on a row after its break; the level
+  songs last at least 60 s before they loop.
 - assets/sfx: the 32 effects 7000-7031 exist as 8000 Hz 8-bit mono WAV, and
   as the game's mixer plays them at full volume each is loud enough
   (K-weighted loudest 100 ms, EFFECT_FLOOR) with little of its energy below
@@ -121,7 +120,7 @@ def check_bank(root, rep):
 # --- songs -------------------------------------------------------------
 
 def check_cell_effect(fx, prm, where, rep):
-    if fx == 0x8:
+    if fx == 0x8 or fx == 0xB:
         rep.error("%s: effect %X is not used by the game's data" % (where, fx))
     elif fx == 0xD and prm != 0:
         rep.error("%s: pattern break to row %d (only D00)" % (where, prm))
@@ -178,36 +177,27 @@ def check_song(number, path, bank, rep):
                 if period and not 54 <= period <= 1814:
                     rep.error("%s: period %d out of range" % (where, period))
                 check_cell_effect(fx, prm, where, rep)
-    check_loop(m, name, rep)
+    check_breaks(m, name, rep)
     secs, timing = modfile.song_seconds(m)
-    loop_secs = modfile.loop_seconds(m)
-    if number in LEVEL_SONGS and loop_secs < 60.0:
-        rep.error("%s: level song repeats after %.1f s (at least 60)" % (name, loop_secs))
-    rep.note("%d %-22s %6.1f s  loop %5.1f s  speed/tempo %-12s patterns %2d positions %3d  effects %s" % (
-        number, name, secs, loop_secs, ",".join("%d/%d" % t for t in timing), stored, m.song_length,
+    if number in LEVEL_SONGS and secs < 60.0:
+        rep.error("%s: level song lasts %.1f s (at least 60)" % (name, secs))
+    rep.note("%d %-22s %6.1f s  speed/tempo %-12s patterns %2d positions %3d  effects %s" % (
+        number, name, secs, ",".join("%d/%d" % t for t in timing), stored, m.song_length,
         " ".join(sorted(modfile.effects_used(m)))))
     return m
 
 
-def check_loop(m, name, rep):
-    """A position jump is only the song's loop: on the last row a pass
-    reads, back to a position inside the song, on a track after which the
-    row holds no note (the replay reads no further in a row that jumps or
-    breaks)."""
-    rows, _, again, _ = modfile.song_pass(m)
-    last = rows[-1][:2]
+def check_breaks(m, name, rep):
+    """A pattern break ends its row: the replay reads no further in it, so
+    neither its own cell nor a later track may hold a note."""
     for p in range(m.song_length):
         for r, row in enumerate(m.patterns[m.order[p]]):
             for k, (smp, period, fx, prm) in enumerate(row):
-                if fx not in (0xB, 0xD):
+                if fx != 0xD:
                     continue
-                where = "%s position %d row %d track %d" % (name, p, r, k)
-                if fx == 0xB and ((p, r) != last or prm >= m.song_length):
-                    rep.error("%s: position jump %d is not the song's loop" % (where, prm))
                 if smp or period or any(c[0] or c[1] for c in row[k + 1:]):
-                    rep.error("%s: %X%02X leaves a note of its row unplayed" % (where, fx, prm))
-    if again >= m.song_length:
-        rep.error("%s: loops to position %d of %d" % (name, again, m.song_length))
+                    where = "%s position %d row %d track %d" % (name, p, r, k)
+                    rep.error("%s: D%02X leaves a note of its row unplayed" % (where, prm))
 
 
 # --- effects -------------------------------------------------------------

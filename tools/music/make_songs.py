@@ -52,9 +52,9 @@ def build(root_dir):
         with open(path, "rb") as f:
             parsed = modfile.parse_mod(f.read())
         secs, timing = modfile.song_seconds(parsed)
-        print("%d %-18s %6.1f s  loop %d (%5.1f s)  %2d patterns %3d positions  %6d bytes  speed/tempo %s" % (
-            number, fname, secs, mod.loop, modfile.loop_seconds(parsed), len(mod.patterns), len(mod.order),
-            size, ",".join("%d/%d" % t for t in timing)))
+        print("%d %-18s %6.1f s  %2d patterns %3d positions  %6d bytes  speed/tempo %s" % (
+            number, fname, secs, len(mod.patterns), len(mod.order), size,
+            ",".join("%d/%d" % t for t in timing)))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 
 The replay counts output samples: one tick is (rate * 60) // (tempo * 24)
 samples, a row lasts `speed` ticks, and after the last position the song
-starts again at position 0, unless its last row jumps back elsewhere (Bxx).
+starts again at position 0.
 """
 
 import struct
@@ -60,24 +60,19 @@ def parse_mod(blob):
     return m
 
 
-def song_pass(m, rate=MIX_RATE):
-    """One pass through the song as the replay reads it, following speed,
-    tempo, pattern breaks, position jumps, loops and pattern delays: the
-    list of (position, row, first output sample) of every row read, the
-    pass's length in samples, the position it goes on at (0, or the target
-    of the jump back that ends it) and the (speed, tempo) pairs met."""
+def song_seconds(m, rate=MIX_RATE):
+    """Time of one pass through the position table, in seconds, following
+    speed, tempo, pattern breaks, loops and pattern delays. Also returns the
+    list of (speed, tempo) pairs met."""
     speed, tempo = 6, 125
     spt = (rate * 60) // (tempo * 24)
     samples = 0
     seen = set()
-    rows = []
     pos, row = 0, 0
     loop_row, loop_count = 0, 0
-    again = 0
     guard = 0
-    while guard < 100000:
+    while pos < m.song_length and guard < 100000:
         guard += 1
-        rows.append((pos, row, samples))
         cells = m.patterns[m.order[pos]][row]
         brk = None
         delay = 0
@@ -88,11 +83,8 @@ def song_pass(m, rate=MIX_RATE):
                 else:
                     tempo = prm
                 spt = (rate * 60) // (tempo * 24)
-            elif fx == 0xB:
-                brk = ("jump", prm if prm < m.song_length else 0)
-                break
             elif fx == 0xD:
-                brk = ("next", 0)
+                brk = 0
                 break
             elif fx == 0xE and prm >> 4 == 6:
                 lo = prm & 15
@@ -106,37 +98,18 @@ def song_pass(m, rate=MIX_RATE):
                 delay = prm & 15
         seen.add((speed, tempo))
         samples += speed * spt * (1 + delay)
-        if brk is not None and brk[0] == "jump":
-            if brk[1] <= pos:
-                again = brk[1]
-                break
-            pos, row = brk[1], 0
+        if brk == 0:
+            pos += 1
+            row = 0
             continue
-        if brk is not None and brk[0] == "loop":
+        if isinstance(brk, tuple):
             row = brk[1]
             continue
         row += 1
-        if row == 64 or brk is not None:
+        if row == 64:
             row = 0
             pos += 1
-            if pos >= m.song_length:
-                break
-    return rows, samples, again, sorted(seen)
-
-
-def song_seconds(m, rate=MIX_RATE):
-    """Time of one pass through the song in seconds, and the list of
-    (speed, tempo) pairs met."""
-    _, samples, _, timing = song_pass(m, rate)
-    return samples / rate, timing
-
-
-def loop_seconds(m, rate=MIX_RATE):
-    """Time from the song's loop position to its end, in seconds: what
-    plays again and again after the first pass."""
-    rows, samples, again, _ = song_pass(m, rate)
-    start = next(at for (pos, row, at) in rows if pos == again and row == 0)
-    return (samples - start) / rate
+    return samples / rate, sorted(seen)
 
 
 def effects_used(m):

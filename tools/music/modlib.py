@@ -7,7 +7,7 @@ shares identical patterns, and `write_mod` stores the file.
 
 The replay the game uses knows: 0xy arpeggio, 1xx/2xx portamento, 3xx tone
 portamento, 4xy vibrato, 5xy/6xy with volume slide, 7xy tremolo, 9xx offset,
-Axy volume slide, Bxx position jump (the song's loop), Cxx volume, D00 break, E1x/E2x fine portamento, E5x
+Axy volume slide, Cxx volume, D00 break, E1x/E2x fine portamento, E5x
 finetune, E6x loop, E9x retrigger, EAx/EBx fine volume, ECx cut, EDx delay,
 EEx pattern delay, Fxx speed/tempo. Its arpeggio restarts the sample each
 tick, and its vibrato accumulates in the period, so a note keeps vibrato on
@@ -28,7 +28,7 @@ PERIODS = [p * 2 for p in _PT[:12]] + _PT + [p // 2 for p in _PT[24:]]
 NOTE_C3 = 36          # index of period 214, where a sample plays at its own rate
 
 ROWS = 64
-KNOWN_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x9, 0xA, 0xB, 0xC, 0xD, 0xF}
+KNOWN_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x9, 0xA, 0xC, 0xD, 0xF}
 KNOWN_EXTENDED = {0x1, 0x2, 0x5, 0x6, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE}
 
 _NAMES = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
@@ -150,33 +150,16 @@ class Timeline:
                 return self.fx(ch, row, fx, param)
         raise ValueError("no free effect slot at row %d" % row)
 
-    def to_module(self, name, insts, loop_bar=0):
+    def to_module(self, name, insts):
         """Cuts the rows into patterns, shares repeats, returns a Module.
-
-        The song loops from bar `loop_bar`: the bars before it (an intro
-        or count-in) get patterns of their own, the last one ended early
-        with a pattern break, and the song's last row jumps back to the
-        first pattern after them (Bxx). With loop_bar 0 the song runs on
-        into its first position again by itself. The loop bar is given
-        the speed and tempo it had on the first pass when the song's end
-        leaves others."""
-        loop = self.bar(loop_bar)
-        if not 0 <= loop < self.rows:
-            raise ValueError("%s: loop bar %d outside the song" % (name, loop_bar))
-        if loop:
-            self._keep_timing(loop)
-        cells = []
-        for start, end in ((0, loop), (loop, self.rows)):
-            if start == end:
-                continue
-            last = end - 1
-            if end == self.rows and loop:
-                self._end_row(last, 0xB, (loop + ROWS - 1) // ROWS)
-            elif (end - start) % ROWS:
-                self._end_row(last, 0xD, 0)
-            pad = -(end - start) % ROWS
-            for r in range(start, end + pad):
-                cells.append([self.ch[k][r] if r < end else Cell() for k in range(4)])
+        A song whose rows do not fill its last pattern ends early with a
+        pattern break; after its last position the replay starts it again
+        at position 0."""
+        last = self.rows - 1
+        if self.rows % ROWS:
+            self._end_row(last, 0xD, 0)
+        pad = -self.rows % ROWS
+        cells = [[self.ch[k][r] if r < self.rows else Cell() for k in range(4)] for r in range(self.rows + pad)]
         pats, order, seen = [], [], {}
         for p in range(len(cells) // ROWS):
             rows = cells[p * ROWS:(p + 1) * ROWS]
@@ -185,33 +168,10 @@ class Timeline:
                 seen[key] = len(pats)
                 pats.append(rows)
             order.append(seen[key])
-        return Module(name, insts, pats, order, loop=(loop + ROWS - 1) // ROWS)
-
-    def _timing_at(self, row):
-        """(speed, tempo) in force as row `row` is read on the first pass."""
-        speed, tempo = 6, 125
-        for r in range(row):
-            for k in range(4):
-                c = self.ch[k][r]
-                if c.fx == 0xF and c.param:
-                    if c.param <= 31:
-                        speed = c.param
-                    else:
-                        tempo = c.param
-        return speed, tempo
-
-    def _keep_timing(self, loop):
-        """Sets speed and tempo on the loop row where the song's end leaves
-        other values than the first pass has there."""
-        first = self._timing_at(loop)
-        again = self._timing_at(self.rows)
-        own = {c.param <= 31 for c in (self.ch[k][loop] for k in range(4)) if c.fx == 0xF and c.param}
-        for i, is_speed in ((0, True), (1, False)):
-            if first[i] != again[i] and is_speed not in own:
-                self.glob(loop, 0xF, first[i])
+        return Module(name, insts, pats, order)
 
     def _end_row(self, row, fx, param):
-        """Places a command that ends the song's or the intro's last row.
+        """Places a command that ends the song's last row.
         The replay stops reading a row at a break or jump: the command
         goes on a track with nothing else in that cell, and the tracks
         after it may hold nothing to lose - no note, no sample, at most a
@@ -230,12 +190,11 @@ class Timeline:
 
 
 class Module:
-    def __init__(self, name, insts, patterns, order, loop=0):
+    def __init__(self, name, insts, patterns, order):
         self.name = name
         self.insts = insts
         self.patterns = patterns
         self.order = order
-        self.loop = loop                # the position the song's end jumps back to
 
 
 def apply_gain(mod, gain):

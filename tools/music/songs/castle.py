@@ -54,7 +54,7 @@ def haunted_hall(bank):
     line(tl, 3, tl.bar(38), "bb5/6 g5/6 | e5/6 g5/6 | c#5/12 | e5/6 r/6", choir, vib=0x41, vib_delay=3,
          release=0xA04, transpose=-12)
     tl.glob(0, 0xF, 110, prefer=(1, 2, 3, 0))
-    return tl.to_module("haunted hall", kit_insts(k) + [organ, pluck, choir, bell], loop_bar=2)
+    return tl.to_module("haunted hall", kit_insts(k) + [organ, pluck, choir, bell])
 
 
 MARCH_A = ["Cm", "Db", "Cm", "Bbm", "Cm", "Db", "Ab", "G"]
@@ -105,7 +105,7 @@ def dungeon_march(bank):
     line(tl, 3, tl.bar(25), MARCH_TUNE_B, brass, vib=0x41, vib_delay=4, transpose=-12)
     line(tl, 3, tl.bar(37), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
     tl.glob(0, 0xF, 120, prefer=(1, 2, 3, 0))
-    return tl.to_module("dungeon march", kit_insts(k) + [bass, strings, choir, brass], loop_bar=1)
+    return tl.to_module("dungeon march", kit_insts(k) + [bass, strings, choir, brass])
 
 
 def castle_intro(bank):

@@ -60,7 +60,7 @@ def funky_forest(bank):
     tl.glob(0, 0xF, 108, prefer=(3, 2, 1, 0))
     swing(tl, 7, 5, start=1)
     tl.glob(0, 0xF, 7, prefer=(0, 2, 1))
-    return tl.to_module("funky forest", kit_insts(k) + [bass, clav, flute, pluck], loop_bar=2)
+    return tl.to_module("funky forest", kit_insts(k) + [bass, clav, flute, pluck])
 
 
 WALTZ_A = ["G", "Em", "C", "D", "G", "Bm", "C", "D"]

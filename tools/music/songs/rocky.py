@@ -93,7 +93,7 @@ def rock_roads(bank):
     line(tl, 3, tl.bar(42), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
     line(tl, 3, tl.bar(50), "a5/16 r/16 e5/8 ^b5/8 r/16", lead, vib=0x41, transpose=-12)
     tl.glob(0, 0xF, 140, prefer=(1, 2, 3, 0))
-    return tl.to_module("rocky roads", kit_insts(k) + [bass, gtr, lead], loop_bar=2)
+    return tl.to_module("rocky roads", kit_insts(k) + [bass, gtr, lead])
 
 
 SHUFFLE = ["E7", "E7", "A7", "E7", "B7", "A7", "E7", "B7"]

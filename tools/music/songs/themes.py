@@ -65,7 +65,7 @@ def quib_theme(bank):
     line(tl, 3, tl.bar(37), TUNE_B, lead, vib=0x81, vib_delay=3, transpose=t)
     line(tl, 3, tl.bar(45), TUNE_A, brass, vib=0x41, vib_delay=4, transpose=t)
     tl.glob(0, 0xF, 120, prefer=(3, 2, 1, 0))
-    return tl.to_module("quib theme", kit_insts(k) + [bass, brass, strings, arp, lead], loop_bar=1)
+    return tl.to_module("quib theme", kit_insts(k) + [bass, brass, strings, arp, lead])
 
 
 def first_picture(bank):
@@ -162,7 +162,7 @@ def tobb_tune(bank):
     line(tl, 3, tl.bar(10), TOBB_TUNE, epiano, vib=0, release=0, transpose=-12)
     line(tl, 3, tl.bar(24), TOBB_TUNE, marimba, vib=0, release=0)
     tl.glob(0, 0xF, 116, prefer=(1, 2, 3, 0))
-    return tl.to_module("tobb tune", kit_insts(k) + [bass, epiano, marimba], loop_bar=2)
+    return tl.to_module("tobb tune", kit_insts(k) + [bass, epiano, marimba])
 
 
 SONGS = [
