@@ -72,8 +72,9 @@ class ShippedSongTest : public SoundTest, public ::testing::WithParamInterface<i
     Open();  // the built-in pack, the real loader
   }
   ResourceId Header() const { return ResourceId(GetParam()); }
-  // Plays the loaded song once through, from its first row read to the next
-  // read of position 0, row 0, and returns every (position, row) it read.
+  // Plays the loaded song once through, from its first row read until it
+  // comes round to a row it read before (position 0, or the loop position
+  // its last row jumps back to), and returns every (position, row) it read.
   // With ranges, checks each music channel's period at every tick against
   // its track's range, and that every arpeggio row plays round the track's
   // last written note.
@@ -139,11 +140,11 @@ std::set<std::pair<int, int>> ShippedSongTest::PlayThrough(const PitchRange* ran
     }
     if (ranges != nullptr) CheckPitch(ranges, at, rowStep && reads);
     if (!rowStep || !reads) continue;
-    if (rows > 0 && at == std::make_pair(0, 0)) return read;
+    if (read.count(at) != 0) return read;
     read.insert(at);
     rows++;
   }
-  ADD_FAILURE() << "the song did not come back to its start within " << kRowLimit << " rows";
+  ADD_FAILURE() << "the song did not come round within " << kRowLimit << " rows";
   return read;
 }
 

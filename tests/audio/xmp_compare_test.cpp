@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "tests/audio/sound_fixture.h"
 
@@ -116,7 +118,8 @@ TEST_F(XmpCompareTest, RowTimingAndSongLengthAgreeWithXmp) {
 }
 
 // The game's own songs, from the built-in pack: each lasts, to the sample,
-// as long as xmp plays its source file.
+// as long as xmp plays its source file (xmp ends a song where it comes round
+// to a row it played before: position 0, or where its last row jumps back).
 TEST_F(XmpCompareTest, TheGamesSongsLastAsLongAsInXmp) {
 #ifdef __SANITIZE_THREAD__
   GTEST_SKIP() << "single-threaded and long: it runs in the other builds";
@@ -136,13 +139,15 @@ TEST_F(XmpCompareTest, TheGamesSongsLastAsLongAsInXmp) {
     ModLoad(header);
     ASSERT_EQ(Rec()->currentModule, header) << entry.path().filename() << " is not in the built-in pack";
     ModPlay();
-    // from the first row read to the next read of position 0, row 0
+    // from the first row read to the next read of a row read before
+    std::set<std::pair<int, int>> read{{Rec()->position, Rec()->row}};
     MixToNextRow();
     uint64_t length = 0;
     for (int rows = 0; rows < 20000; rows++) {
-      const bool backAtStart = Rec()->position == 0 && Rec()->row == 0 && Rec()->patternDelay == 0;
+      const std::pair<int, int> next{Rec()->position, Rec()->row};
+      const bool comesRound = Rec()->patternDelay == 0 && !read.insert(next).second;
       length += MixToNextRow();
-      if (backAtStart) break;
+      if (comesRound) break;
     }
     const std::string wav = dir + "/song.wav";
     const std::string command = std::string(kXmp) + " --norc --nocmd -m -f 22050 -i nearest -o " + wav + " " +

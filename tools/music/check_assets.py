@@ -5,7 +5,8 @@
 - assets/music: the 18 songs parse as M.K. modules with at most 60 patterns
   and 128 positions, play only stored patterns, only samples with bank data,
   only effects the game's replay knows, and carry every sample byte for byte
-  as the bank has it; the level songs last at least 60 s before they loop.
+  as the bank has it, with no note on a row after its break; the level
+  songs last at least 60 s before they loop.
 - assets/sfx: the 32 effects 7000-7031 exist as 8000 Hz 8-bit mono WAV, and
   as the game's mixer plays them at full volume each is loud enough
   (K-weighted loudest 100 ms, EFFECT_FLOOR) with little of its energy below
@@ -176,6 +177,7 @@ def check_song(number, path, bank, rep):
                 if period and not 54 <= period <= 1814:
                     rep.error("%s: period %d out of range" % (where, period))
                 check_cell_effect(fx, prm, where, rep)
+    check_breaks(m, name, rep)
     secs, timing = modfile.song_seconds(m)
     if number in LEVEL_SONGS and secs < 60.0:
         rep.error("%s: level song lasts %.1f s (at least 60)" % (name, secs))
@@ -183,6 +185,19 @@ def check_song(number, path, bank, rep):
         number, name, secs, ",".join("%d/%d" % t for t in timing), stored, m.song_length,
         " ".join(sorted(modfile.effects_used(m)))))
     return m
+
+
+def check_breaks(m, name, rep):
+    """A pattern break ends its row: the replay reads no further in it, so
+    neither its own cell nor a later track may hold a note."""
+    for p in range(m.song_length):
+        for r, row in enumerate(m.patterns[m.order[p]]):
+            for k, (smp, period, fx, prm) in enumerate(row):
+                if fx != 0xD:
+                    continue
+                if smp or period or any(c[0] or c[1] for c in row[k + 1:]):
+                    where = "%s position %d row %d track %d" % (name, p, r, k)
+                    rep.error("%s: D%02X leaves a note of its row unplayed" % (where, prm))
 
 
 # --- effects -------------------------------------------------------------

@@ -151,24 +151,42 @@ class Timeline:
         raise ValueError("no free effect slot at row %d" % row)
 
     def to_module(self, name, insts):
-        """Cuts the rows into patterns, shares repeats, returns a Module."""
+        """Cuts the rows into patterns, shares repeats, returns a Module.
+        A song whose rows do not fill its last pattern ends early with a
+        pattern break; after its last position the replay starts it again
+        at position 0."""
+        last = self.rows - 1
         if self.rows % ROWS:
-            # end early with a pattern break on the last row
-            last = self.rows - 1
-            self.glob(last, 0xD, 0, prefer=(0, 1, 2, 3))
-            pad = ROWS - self.rows % ROWS
-            for k in range(4):
-                self.ch[k] += [Cell() for _ in range(pad)]
-            self.rows += pad
+            self._end_row(last, 0xD, 0)
+        pad = -self.rows % ROWS
+        cells = [[self.ch[k][r] if r < self.rows else Cell() for k in range(4)] for r in range(self.rows + pad)]
         pats, order, seen = [], [], {}
-        for p in range(self.rows // ROWS):
-            cells = [[self.ch[k][p * ROWS + r] for k in range(4)] for r in range(ROWS)]
-            key = tuple(tuple(c.key() for c in row) for row in cells)
+        for p in range(len(cells) // ROWS):
+            rows = cells[p * ROWS:(p + 1) * ROWS]
+            key = tuple(tuple(c.key() for c in row) for row in rows)
             if key not in seen:
                 seen[key] = len(pats)
-                pats.append(cells)
+                pats.append(rows)
             order.append(seen[key])
         return Module(name, insts, pats, order)
+
+    def _end_row(self, row, fx, param):
+        """Places a command that ends the song's last row.
+        The replay stops reading a row at a break or jump: the command
+        goes on a track with nothing else in that cell, and the tracks
+        after it may hold nothing to lose - no note, no sample, at most a
+        vibrato or tone portamento running on (400, 300)."""
+        def empty(c):
+            return c.inst is None and c.period == 0 and not c.has_fx()
+
+        def runs_on(c):
+            return c.inst is None and c.period == 0 and (not c.has_fx() or (c.fx in (0x3, 0x4) and c.param == 0))
+
+        for k in range(3, -1, -1):
+            if empty(self.ch[k][row]) and all(runs_on(self.ch[j][row]) for j in range(k + 1, 4)):
+                self.fx(k, row, fx, param)
+                return
+        raise ValueError("row %d has no track free for %X%02X" % (row, fx, param))
 
 
 class Module:
