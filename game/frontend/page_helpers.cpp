@@ -43,8 +43,9 @@ bool ScreenUnpackPicture(ResourceId id) {
   if (pixels == nullptr) return false;
   void* block = LoadedImage(id);
   uint32_t size = SysBlockSize(block);
+  // a stream with words left over once the picture is complete still gives it whole
   if (block != nullptr && S404UnpackedSize(block, size) == kPictureBytes &&
-      S404Decrunch(block, size, pixels, kPictureBytes)) {
+      S404DecrunchStatus(block, size, pixels, kPictureBytes) != S404_BROKEN) {
     return true;
   }
   SysFill(pixels, static_cast<uint16_t>(kPictureBytes), 0);

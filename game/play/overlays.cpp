@@ -134,6 +134,7 @@ void Palm(GameRecord* rec) {
 void DrawIcon(int16_t row, int16_t x, int16_t y) { DrawFrame(kMapIcons, ICON, ICON, ICON_FRAMES, row, x, y); }
 
 void DrawRoomIcons(const GameRecord* rec, const RoomRecord& room, int16_t x, int16_t y) {
+  // cleared as the opened box was, so the hero's blinking mark goes again
   DrawClearRect(x, y, GameLink()->screenPixels, ICON, ICON);
   DrawIcon(room.enemies[0].kind == 0 ? int16_t(ICON_EMPTY) : int16_t(ICON_ENEMY), x, y);
   if (room.dark != 0) DrawIcon(ICON_DARK, x, y);

@@ -14,6 +14,8 @@ void DrawPopup(GameRecord* rec) {
   uint32_t e = SysGetTime() - rec->popupStart;
   char text[8];
   SysFormatInt(text, rec->popupPoints);
+  // the rise stops at its last step, so a number that outlived a pause is
+  // not left drawn high above the hero, outside the strip his erase clears
   uint32_t shown = e < uint32_t(POPUP_DURATION) ? e : uint32_t(POPUP_DURATION);
   int rise = static_cast<int>(shown / POPUP_RISE_TIME);
   DrawSmallText(text, GameLink()->screenPixels, static_cast<int16_t>(rec->playerX + 1),

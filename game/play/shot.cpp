@@ -117,6 +117,7 @@ void ShotUpdate() {
   EnemyRecord* enemies = RoomEnemies();
   int i = EnemyHit(rec, enemies);
   if (i < 0) return;
+  // erased whichever way it flew, so the hit frame shows the enemy alone
   EndShot(rec);
   Defeat(rec, &enemies[i], rec->enemyX[i]);
 }

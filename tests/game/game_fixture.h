@@ -15,6 +15,15 @@
 #include "game/play/play.h"
 #include "tools/quibpack/quibpack.h"
 
+// A valid S404 block with one more, never read, bit-stream word below the stream.
+inline std::vector<uint8_t> S404WithSpareWord(std::vector<uint8_t> block) {
+  const uint32_t packed = uint32_t(block[12]) << 24 | block[13] << 16 | block[14] << 8 | block[15];
+  const uint32_t grown = packed + 2;
+  for (int i = 0; i < 4; i++) block[12 + i] = uint8_t(grown >> (24 - 8 * i));
+  block.insert(block.begin() + S404_HEADER_SIZE, {0x12, 0x34});
+  return block;
+}
+
 class GameFixture : public ::testing::Test {
  protected:
   // The display; set before SetUp runs (in a derived constructor).

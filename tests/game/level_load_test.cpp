@@ -3,15 +3,6 @@
 #include "tests/game/game_fixture.h"
 
 namespace {
-// A valid block with one more, never read, bit-stream word below the stream.
-std::vector<uint8_t> WithSpareWord(std::vector<uint8_t> block) {
-  const uint32_t packed = uint32_t(block[12]) << 24 | block[13] << 16 | block[14] << 8 | block[15];
-  const uint32_t grown = packed + 2;
-  for (int i = 0; i < 4; i++) block[12 + i] = uint8_t(grown >> (24 - 8 * i));
-  block.insert(block.begin() + S404_HEADER_SIZE, {0x12, 0x34});
-  return block;
-}
-
 class LevelLoadTest : public GameFixture {
  protected:
   void SetUp() override {
@@ -30,7 +21,7 @@ class LevelLoadTest : public GameFixture {
 };
 
 TEST_F(LevelLoadTest, CompleteOutputWithASpareStreamWordIsKept) {
-  std::vector<uint8_t> block = WithSpareWord(S404Crunch(records.data(), uint32_t(records.size())));
+  std::vector<uint8_t> block = S404WithSpareWord(S404Crunch(records.data(), uint32_t(records.size())));
   std::vector<uint8_t> plain(records.size());
   ASSERT_EQ(S404DecrunchStatus(block.data(), uint32_t(block.size()), plain.data(), uint32_t(plain.size())),
             S404_SPARE_WORDS);
