@@ -96,10 +96,14 @@ void SndCollectDone(AudioState* audio);
 // The mixing thread's body; a null state ends it at once.
 void SndMixLoop(AudioState* audio);
 // The mixing thread's start and end, the platform's own kind (a thread, or
-// passes the page runs). Start makes the stop event; end sets it and waits,
-// false when the thread did not end in time (the state block is then left).
+// passes the page runs). Start makes the stop event, false when no thread
+// could be made; end sets it and waits, false when the thread did not end in
+// time (the state block is then left).
 bool SndStartThread(AudioState* audio, PlatformRecord* platform);
 bool SndEndThread(AudioState* audio, PlatformRecord* platform);
+// Tests: while refused, no mixing thread can be made (the start fails as a
+// platform out of threads does).
+void SndRefuseThreads(bool refuse);
 // Mixes buffer i and writes it to the device; false when the stream is not
 // running or has no device (then the mixer is not called).
 bool SndWriteBuffer(AudioState* audio, uint32_t i);

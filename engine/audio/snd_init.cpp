@@ -32,8 +32,11 @@ bool SndInit() {
   e->audio = a;
   PlatformRecord* p = e->platform;
   if (p != nullptr) {
-    bool ok = SndStartThread(a, p);
+    // without a mixing thread the stream still opens and nobody feeds it:
+    // the game runs silent, as it does without a device
+    SndStartThread(a, p);
     a->bufferSize = SND_BUFFER_SIZE;
+    bool ok = true;
     for (uint32_t i = 0; i < SND_BUFFERS && ok; i++) {
       a->buffers[i] = static_cast<uint8_t*>(std::calloc(SND_BUFFER_SIZE, 1));
       ok = a->buffers[i] != nullptr;

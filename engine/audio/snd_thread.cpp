@@ -77,9 +77,8 @@ void SndCollectDone(AudioState* a) {
   }
 }
 
-// NOTE: the thread runs at the default priority; an unprivileged Linux
-// thread cannot rise above it. The device is fed from a queue of up to
-// three buffers of the platform's length (35 ms at 22,050 Hz on the desktop).
+// The device is fed from a queue of up to three buffers of the platform's
+// length (35 ms at 22,050 Hz on the desktop).
 void SndMixLoop(AudioState* a) {
   if (a == nullptr) return;
   {

@@ -7,9 +7,17 @@
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 
+namespace {
+bool gRefuseThreads = false;
+}
+
+void SndRefuseThreads(bool refuse) { gRefuseThreads = refuse; }
+
 bool SndStartThread(AudioState* a, PlatformRecord* p) {
   a->stopEvent = new (std::nothrow) SndEvent;
   if (a->stopEvent == nullptr) return false;
+  p->audioThread = nullptr;
+  if (gRefuseThreads) return false;
   try {
     p->audioThread = new std::thread(SndMixLoop, a);
   } catch (...) {

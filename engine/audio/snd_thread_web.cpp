@@ -10,6 +10,7 @@
 
 namespace {
 uint32_t gNextBuffer = 0;
+bool gRefuseThreads = false;
 
 void MixPass(void* data) {
   AudioState* a = static_cast<AudioState*>(data);
@@ -19,9 +20,11 @@ void MixPass(void* data) {
 }
 }  // namespace
 
+void SndRefuseThreads(bool refuse) { gRefuseThreads = refuse; }
+
 bool SndStartThread(AudioState* a, PlatformRecord* p) {
   a->stopEvent = new (std::nothrow) SndEvent;
-  if (a->stopEvent == nullptr) return false;
+  if (a->stopEvent == nullptr || gRefuseThreads) return false;
   {
     std::lock_guard<std::mutex> hold(a->lock);
     a->freeBuffers = SND_BUFFERS;

@@ -170,6 +170,20 @@ TEST_F(StreamTest, WithoutAPlatformRecordThereIsNoThreadAndNoDefaultStream) {
   SysEngine()->platform = Platform();
 }
 
+TEST_F(StreamTest, WithoutAMixingThreadTheEngineStartsAndRunsSilent) {
+  SndRefuseThreads(true);
+  const bool started = SndInit();
+  SndRefuseThreads(false);
+  ASSERT_TRUE(started) << "only a missing state block or buffer fails the audio start-up";
+  EXPECT_EQ(Platform()->audioThread, nullptr);
+  EXPECT_EQ(Platform()->audioStream, 0);
+  EXPECT_EQ(Running(), 1);
+  for (uint8_t* buffer : Audio()->buffers) EXPECT_NE(buffer, nullptr);
+  EXPECT_EQ(Plat()->queuedAudio(), 0u);  // nobody feeds the device: silence
+  SndShutdown();
+  EXPECT_EQ(Audio(), nullptr);
+}
+
 TEST_F(StreamTest, WithoutAnAudioStateNothingOpens) {
   EXPECT_EQ(SndOpen(2, 0, 0, nullptr, nullptr), -1);
   SndStart(0);
