@@ -22,6 +22,10 @@ class SdlOutputTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+    // the disk driver takes a 12 ms buffer every 40 ms: a mixing thread held
+    // up by a loaded test machine does not run it dry (it would write
+    // silence into the capture)
+    setenv("SDL_DISKAUDIODELAY", "40", 1);
     SysStartup startup;
     startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_AUDIO;
     startup.backend = PlatSdlBackend();
