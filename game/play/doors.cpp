@@ -63,9 +63,13 @@ void MeetDoor(GameRecord* rec, DoorRecord& door, bool movingLeft) {
       SfxPlay(SFX_DOOR_UNLOCKED);
       ItemAddPoints(DOOR_POINTS);
       const DoorImage& open = kDoors[door.type - DOOR_FIRST].open;
+      int16_t x = int16_t(CELL_SIZE * door.x), y = int16_t(CELL_SIZE * door.y);
+      // the doorway back from savedFrame first: an enemy standing in it is
+      // not to be copied into savedFrame with the open door (it is drawn
+      // again later in the frame)
+      DrawCopyBlock(links->savedPixels, open.width, open.height, links->screenPixels, x, y);
       DrawDoorImage(open, door);
-      DrawCopyBlock(links->screenPixels, open.width, open.height, links->savedPixels, int16_t(CELL_SIZE * door.x),
-                    int16_t(CELL_SIZE * door.y));
+      DrawCopyBlock(links->screenPixels, open.width, open.height, links->savedPixels, x, y);
       HudDrawTop();
       return;
     }

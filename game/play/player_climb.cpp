@@ -27,9 +27,11 @@ int16_t FrameStep(int16_t frame, int16_t delta, int16_t first, int16_t last) {
   return f;
 }
 
-// One pixel up or down on a ladder or rope, standing at x.
+// One pixel up or down on a ladder or rope, standing at x. Held by it he
+// is not falling: a ladder or rope caught in a fall ends the fall.
 void ClimbStep(GameRecord* rec, int16_t kind, int16_t x, int16_t dy) {
   rec->climbKind = kind;
+  rec->fallCount = 0;
   rec->playerX = x;
   rec->playerY = static_cast<int16_t>(rec->playerY + dy);
   if (kind == CLIMB_LADDER) {

@@ -153,3 +153,21 @@ TEST_F(HeroRig, AShotEndsAtAClosedDoorAndAWallAndStillCostsAmmunition) {
     EXPECT_EQ(RoomEnemies()[0].direction, ENEMY_LEFT);
   }
 }
+
+// An enemy standing in the doorway as the hero opens the door is not left
+// behind in the frame the sprites erase from: once it has gone, the open
+// door shows without it.
+TEST_F(HeroRig, AnEnemyInTheDoorwayAsTheDoorOpensLeavesNoTraceWhenItGoes) {
+  Enter(44, Stand(25), "  door 0: door 1 at 10,24\n  enemy 0: kind 1 left at 11,26\n");
+  rec->keySlots[0] = 3;
+  Frame();  // the enemy is drawn
+  ASSERT_EQ(At(60, 137), kEnemyInk);
+  Frame(BTN_RIGHT);  // a step to X = 9 meets the door
+  ASSERT_EQ(RoomDoors()[0].closed, 0);
+  RoomEnemies()[0].direction = 0;  // it has gone
+  int left = 0;
+  for (int y = 130; y < 145; y++) {
+    for (int x = 55; x < 70; x++) left += GameLink()->savedPixels[y * FRAME_SIZE + x] == kEnemyInk ? 1 : 0;
+  }
+  EXPECT_EQ(left, 0);
+}

@@ -32,6 +32,25 @@ TEST_F(HeroRig, AFallOfTwentyOneFramesKillsOnLandingAndTwentyDoNot) {
   }
 }
 
+// A ladder caught in a long fall holds him as a pole or a rope does: he
+// climbs down it and steps off at the bottom alive.
+TEST_F(HeroRig, ALadderCaughtInALongFallEndsTheFall) {
+  for (int r = 20; r < 25; r++) Put(10, r, "[]");
+  Enter(45, int16_t(Stand(19) - 60));  // his right half falls past the ladder's top
+  int caughtAfter = 0;
+  for (int f = 0; f < 120 && rec->playState == PLAY_RUN; f++) {
+    Frame(BTN_DOWN);
+    if (caughtAfter == 0 && rec->climbKind == CLIMB_LADDER) caughtAfter = f + 1;
+  }
+  EXPECT_GT(caughtAfter, FALL_DEADLY);
+  EXPECT_EQ(rec->deathKind, DEATH_NONE);
+  EXPECT_EQ(rec->playState, PLAY_RUN);
+  EXPECT_EQ(rec->climbKind, CLIMB_NONE);
+  EXPECT_EQ(rec->fallCount, 0);
+  EXPECT_EQ(rec->playerX, 50);
+  EXPECT_EQ(rec->playerY, Stand(25));
+}
+
 TEST_F(HeroRig, OnlyTheCellUnderHisRightHalfHoldsHimUp) {
   struct Case {
     int ledgeColumn;

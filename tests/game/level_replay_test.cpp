@@ -3,13 +3,15 @@
 // items, doors, switches, room entry, the overlays) from each level's start
 // to its completion, and the replays it writes (tests/game/replays/shipped),
 // played headless from the program's start through the level's intro to
-// its completion screen.
+// its completion screen. The same search, aimed at another goal, finds a
+// way into every secret room.
 //
 // The replays are kept in the repository; the search runs only when asked:
 //   QUIB_LEVEL_SEARCH=1 build/.../game_tests --gtest_filter='LevelSearch.*'
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -209,15 +211,19 @@ bool RunMove(Game& g, const Move& m, std::vector<uint32_t>* frames) {
       frames->push_back(m.buttons);
     }
     if (rec->playState == PLAY_COMPLETE) return true;
-    if (rec->deathKind != 0 || rec->playState == PLAY_DYING || rec->lives != lives || rec->health < 40) return false;
+    if (rec->deathKind != 0 || rec->playState == PLAY_DYING || rec->lives < lives || rec->health < 40) return false;
     if (rec->playState != PLAY_RUN) return false;
   }
   return true;
 }
 
-// A breadth-first search from the level's first frame of play to its
-// completion; the buttons of every frame, empty when none was found.
-std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::string* reached) {
+bool Completed(const GameRecord* rec) { return rec->playState == PLAY_COMPLETE; }
+
+// A breadth-first search from the level's first frame of play to a state
+// the goal accepts (by default the level's completion); the buttons of
+// every frame, empty when none was found.
+std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::string* reached,
+                             const std::function<bool(const GameRecord*)>& goalMet = Completed) {
   Game g;
   std::vector<uint32_t> none;
   if (!g.Start(level)) return none;
@@ -255,11 +261,12 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
       const int16_t room = int16_t(g.rec->roomRow * 64 + g.rec->roomColumn);
       std::vector<uint32_t> frames;
       if (!RunMove(g, m, &frames)) continue;
-      if (g.rec->playState == PLAY_COMPLETE) {
+      if (goalMet(g.rec)) {
         nodes.push_back(Node{n, frames, -1});
         goal = int(nodes.size()) - 1;
         break;
       }
+      if (g.rec->playState == PLAY_COMPLETE) continue;
       const uint64_t key = Key(g.rec);
       if (seen.count(key)) continue;
       rooms.insert(g.rec->roomRow * 100 + g.rec->roomColumn);
@@ -350,6 +357,57 @@ TEST(LevelSearch, FindsAWayThroughEachLevelAndWritesItsReplay) {
       }
     }
     EXPECT_TRUE(written) << "level " << level << ": the found way does not replay to the completion";
+  }
+}
+
+// Every secret room of the shipped levels, reached from the level's start
+// by the hero's own moves, is counted as found on entry.
+TEST(LevelSearch, ReachesEverySecretRoom) {
+  if (std::getenv("QUIB_LEVEL_SEARCH") == nullptr) GTEST_SKIP() << "set QUIB_LEVEL_SEARCH=1 to search";
+  const char* only = std::getenv("QUIB_LEVEL_SEARCH_LEVEL");
+  for (int level = 1; level <= LEVEL_COUNT; level++) {
+    if (only != nullptr && std::atoi(only) != level) continue;
+    const LevelGrid grid = LEVEL_GRIDS[level - 1];
+    std::vector<int16_t> secrets;
+    {
+      Game g;
+      ASSERT_TRUE(g.Start(level));
+      for (int16_t k = 0; k < grid.width * grid.height; k++) {
+        if (RoomRecordAt(k)->secret == SECRET_HIDDEN) secrets.push_back(k);
+      }
+      g.Stop();
+    }
+    EXPECT_FALSE(secrets.empty()) << "level " << level;
+    for (int16_t k : secrets) {
+      const int16_t column = int16_t(k % grid.width), row = int16_t(k / grid.width);
+      auto inside = [&](const GameRecord* rec) {
+        return rec->playState == PLAY_RUN && rec->roomColumn == column && rec->roomRow == row;
+      };
+      size_t explored = 0;
+      std::string reached;
+      const std::vector<uint32_t> frames = Search(level, 1000000, &explored, &reached, inside);
+      ASSERT_FALSE(frames.empty()) << "level " << level << ": secret room " << column << "," << row
+                                   << " not reached among " << explored << " states; " << reached;
+      // the same moves in the real program, from its start
+      const Outcome bare = Play(level, Prefix(level));
+      bool found = false;
+      for (int shift : {1, 0, 2, -1}) {
+        const std::string script = Script(level, uint32_t(int(bare.run) + shift), frames);
+        ScratchUserDir data;
+        const Replay r = RunReplay(data.path, script, bare.run + uint32_t(frames.size()) + 10);
+        if (r.last.roomColumn == column && r.last.roomRow == row && r.last.secretCount >= 1) {
+          std::ofstream(testing::TempDir() + "/quib-secret-level" + std::to_string(level) + "-" +
+                        std::to_string(column) + "-" + std::to_string(row) + ".replay")
+              << script;
+          found = true;
+          break;
+        }
+      }
+      EXPECT_TRUE(found) << "level " << level << ": the way to secret room " << column << "," << row
+                         << " does not replay";
+      std::printf("level %d: secret room %d,%d reached in %zu frames (%zu states)\n", level, column, row,
+                  frames.size(), explored);
+    }
   }
 }
 
