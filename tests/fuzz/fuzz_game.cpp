@@ -39,9 +39,13 @@ ButtonMask ButtonsOf(uint8_t byte) {
   return mask;
 }
 
+// The sound's links outlive a game record; each input starts without them.
+void ResetSoundLinks() { *ModLinks() = SoundLinks{}; }
+
 // The game over the engine's memory, events and graphics (no backend), with
 // the built-in pack.
 void StartEngine() {
+  ResetSoundLinks();
   SysStartup startup;
   startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_EVENTS | SYS_MODULE_GRAPHICS;
   startup.app = GameApp();
@@ -204,6 +208,7 @@ int FuzzModulePlay(const uint8_t* data, size_t size) {
     std::erase_if(resources, [&e](const PackEntry& r) { return r.id == e.id; });
     resources.push_back(std::move(e));
   }
+  ResetSoundLinks();
   RenderHost host;
   FuzzCheck(RenderHostOpen(&host, resources), "render host");
   const std::vector<uint8_t> out = RenderSong(RENDER_DEFAULT_HEADER, FUZZ_MIX_SAMPLES, cues);
