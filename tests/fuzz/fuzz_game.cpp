@@ -3,12 +3,14 @@
 // Each input gets a freshly started engine and a zeroed game record.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/events/events.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 #include "game/formats/formats.h"
 #include "game/frontend/frontend.h"
@@ -26,6 +28,7 @@ enum : uint32_t {
   FUZZ_PATTERN_MOST = 8192,  // pattern bytes of a module given directly
   FUZZ_SAMPLE_MOST = 4096,   // bytes of one sample or effect given directly
   FUZZ_PALM_SLOT = 10,       // the palm messages' slot in the level data table
+  FUZZ_SCRIPT_TICKS = 300,   // ticks of a headless run of a script
 };
 
 // The buttons of one input byte: a bit each for the directions, action,
@@ -238,5 +241,29 @@ int FuzzPrefImage(const uint8_t* data, size_t size) {
   }
   Deliver(EVT_QUIT);
   StopEngine();
+  return 0;
+}
+
+// Input: a headless script. One that parses is run: the whole program,
+// headless, for a few hundred ticks, from no preferences file.
+int FuzzHeadlessScript(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<HeadlessStep> steps;
+  std::string error;
+  if (!HeadlessParseScript(text, &steps, &error)) return 0;
+  for (size_t i = 1; i < steps.size(); i++) FuzzCheck(steps[i - 1].tick <= steps[i].tick, "steps sorted by tick");
+  const std::string folder = FuzzScratchFolder() + "/data";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directories(folder, ignored);
+  ResetSoundLinks();
+  PlatOptions options;
+  options.headless = true;
+  options.script = text;
+  options.ticks = FUZZ_SCRIPT_TICKS;
+  options.dataDir = folder;
+  ResSetInstallDir("/nonexistent-quib-fuzz");
+  SysRunOptions(GameApp(), options);
+  ResSetInstallDir(nullptr);
   return 0;
 }

@@ -1,10 +1,9 @@
 // Targets of the text the program and its tools read: the controls file,
-// the headless script, and quibpack's level source, Tiled maps, ProTracker
+// and quibpack's level source, Tiled maps, ProTracker
 // modules and PNG images.
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 #include "tests/fuzz/fuzz.h"
 #include "tools/quibpack/quibpack.h"
@@ -42,14 +41,6 @@ int FuzzControls(const uint8_t* data, size_t size) {
   PlatControlsParse(TextOf(data, size), &controls, &problems);
   for (uint8_t c : controls.key) FuzzCheck(c < CONTROL_COUNT, "key bound to a known control");
   for (uint8_t c : controls.pad) FuzzCheck(c < CONTROL_COUNT, "pad button bound to a known control");
-  return 0;
-}
-
-int FuzzHeadlessScript(const uint8_t* data, size_t size) {
-  std::vector<HeadlessStep> steps;
-  std::string error;
-  if (!HeadlessParseScript(TextOf(data, size), &steps, &error)) return 0;
-  for (size_t i = 1; i < steps.size(); i++) FuzzCheck(steps[i - 1].tick <= steps[i].tick, "steps sorted by tick");
   return 0;
 }
 
