@@ -87,13 +87,16 @@ run_fuzz() {
     targets=("$only")
   fi
   need_packages clang libclang-rt-dev
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_TESTS=OFF \
+  # the compiler is chosen when the build folder is made
+  local compilers=()
+  [ -f build/fuzz/CMakeCache.txt ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  cmake -S . -B build/fuzz "${compilers[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_TESTS=OFF \
     -DQUIB_FUZZ=ON -DQUIB_SANITIZE=address,undefined >/dev/null
   cmake --build build/fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
   local status=0 t
   for t in "${targets[@]}"; do
     mkdir -p "build/fuzz/corpus/$t" "build/fuzz/artifacts/$t"
-    cp -n "tests/data/fuzz/$t"/* "build/fuzz/corpus/$t/"
+    cp -n "tests/data/fuzz/$t"/* "build/fuzz/corpus/$t/" 2>/dev/null || true
     echo "quib.sh: fuzzing $t for $seconds s"
     # the preferences image is fuzzed at its full size from the start
     local extra=()

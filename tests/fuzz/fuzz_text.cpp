@@ -32,6 +32,15 @@ void CheckModel(const LevelModel& model, bool checked) {
   FuzzCheck(LevelSourceCompile(text, "written.level", &again, &records2, &maps2, &error), "written source reads");
   FuzzCheck(records2 == records && maps2 == maps, "written source reads back the same");
 }
+// The CRC-32 of PNG chunks (and zlib).
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; i++) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
 }  // namespace
 
 int FuzzControls(const uint8_t* data, size_t size) {
@@ -68,9 +77,18 @@ int FuzzModRead(const uint8_t* data, size_t size) {
 }
 
 int FuzzPngRead(const uint8_t* data, size_t size) {
+  // every whole chunk gets its right CRC, so that changed bytes reach the decoder
+  std::vector<uint8_t> file(data, data + size);
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t length = uint32_t(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (length > file.size() - at - 12) break;
+    const uint32_t crc = Crc32(&file[at + 4], length + 4);
+    for (int i = 0; i < 4; i++) file[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    at += 12 + size_t(length);
+  }
   IndexedImage image;
   std::string error;
-  if (!PngReadIndexed(FuzzWriteFile("input.png", data, size), &image, &error)) return 0;
+  if (!PngReadIndexed(FuzzWriteFile("input.png", file.data(), file.size()), &image, &error)) return 0;
   FuzzCheck(image.width > 0 && image.height > 0 &&
                 image.pixels.size() == size_t(image.width) * size_t(image.height),
             "image size");
