@@ -3,6 +3,7 @@
 #   ./quib.sh play [game options]   build a release and start the game
 #   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)
 #   ./quib.sh bench                 build and run the benchmarks
+#   ./quib.sh fuzz [TARGET] [SECONDS]  fuzz one target (all when none) with libFuzzer and clang
 #   ./quib.sh package               build the Debian packages (build/package/quib_*.deb, quib-tools_*.deb)
 #   ./quib.sh web                   build the web page into build/web (serve it with any static server)
 # Missing Debian packages are installed with apt-get (through sudo when not root).
@@ -74,6 +75,38 @@ build_package() {
      ls "$PWD"/quib_*.deb "$PWD"/quib-tools_*.deb)
 }
 
+# The libFuzzer programs of tests/fuzz (clang, ASan and UBSan), each run for
+# SECONDS on its own corpus in build/fuzz/corpus/TARGET, seeded from
+# tests/data/fuzz/TARGET; crashes go to build/fuzz/artifacts/TARGET.
+fuzz_targets=(s404 respack level modplay pref controls script levelsource tiled modread png)
+run_fuzz() {
+  local only=${1:-} seconds=${2:-60}
+  local targets=("${fuzz_targets[@]}")
+  if [ -n "$only" ]; then
+    [[ " ${fuzz_targets[*]} " == *" $only "* ]] || { echo "quib.sh: fuzz targets: ${fuzz_targets[*]}" >&2; exit 2; }
+    targets=("$only")
+  fi
+  need_packages clang libclang-rt-dev
+  # the compiler is chosen when the build folder is made
+  local compilers=()
+  [ -f build/fuzz/CMakeCache.txt ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  cmake -S . -B build/fuzz "${compilers[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_TESTS=OFF \
+    -DQUIB_FUZZ=ON -DQUIB_SANITIZE=address,undefined >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+  local status=0 t
+  for t in "${targets[@]}"; do
+    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/artifacts/$t"
+    cp -n "tests/data/fuzz/$t"/* "build/fuzz/corpus/$t/" 2>/dev/null || true
+    echo "quib.sh: fuzzing $t for $seconds s"
+    # the preferences image is fuzzed at its full size from the start
+    local extra=()
+    [ "$t" = pref ] && extra=(-len_control=0 -max_len=34000)
+    "build/fuzz/tests/fuzz/fuzz_$t" "build/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
+      -artifact_prefix="build/fuzz/artifacts/$t/" -print_final_stats=1 "${extra[@]}" || status=1
+  done
+  return $status
+}
+
 case "${1:-play}" in
   play)
     shift || true
@@ -103,8 +136,11 @@ case "${1:-play}" in
     configure_build build/bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
     exec build/bench/bench/bench
     ;;
+  fuzz)
+    run_fuzz "${2:-}" "${3:-60}"
+    ;;
   *)
-    sed -n 2,8p "$0"
+    sed -n 2,9p "$0"
     exit 2
     ;;
 esac

@@ -170,7 +170,8 @@ bool Border(Parser* p, int line, const std::string& text, int* rooms) {
 bool MapRow(Parser* p, int line, const std::string& text, int gridRow, int row, int rooms) {
   size_t i = text.find_first_not_of(' ');
   const size_t digits = i == std::string::npos ? i : text.find_first_not_of("0123456789", i);
-  if (digits == std::string::npos || digits == i || std::stoi(text.substr(i, digits - i)) != row) {
+  // (a run of digits too long for stoi is no row number either)
+  if (digits == std::string::npos || digits == i || digits - i > 9 || std::stoi(text.substr(i, digits - i)) != row) {
     return Fail(p, line, i == std::string::npos ? 1 : int(i) + 1, "expected map row " + std::to_string(row));
   }
   i = text.find_first_not_of(' ', digits);

@@ -198,20 +198,31 @@ bool ReadTmx(const std::string& text, TiledMap* map) {
 // ---------------------------------------------------------------------------
 // .tmj: a small JSON reader, enough for what Tiled writes
 
+struct JsonMember;
+
 struct Json {
   enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
   double number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<JsonMember> members;
 
-  const Json* Get(const std::string& key) const {
-    for (const auto& m : members) {
-      if (m.first == key) return &m.second;
-    }
-    return nullptr;
-  }
+  const Json* Get(const std::string& key) const;
 };
+
+// An object's member; a struct of its own, complete after Json (a std::pair
+// of Json inside Json does not build with clang and libstdc++).
+struct JsonMember {
+  std::string key;
+  Json value;
+};
+
+const Json* Json::Get(const std::string& key) const {
+  for (const auto& m : members) {
+    if (m.key == key) return &m.value;
+  }
+  return nullptr;
+}
 
 struct JsonReader {
   const std::string& s;
