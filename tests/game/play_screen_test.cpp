@@ -95,6 +95,14 @@ class PlayScreen : public RoomFixture {
   static inline uint32_t sClock = 0;
   PlatformBackend backend{};
 
+  // The level's tallies, as the completion screen counts them.
+  void Tallies(int16_t treasures, int16_t rooms, int16_t secrets, int16_t kills) {
+    rec->treasureCount = treasures;
+    rec->roomCount = rooms;
+    rec->secretCount = secrets;
+    rec->killCount = kills;
+  }
+
   bool MusicRuns() { return ModRecord()->musicRunning != 0; }
 
   // True when the frame at (x, y) shows every inked pixel of text as DrawBigText draws it there.
@@ -284,10 +292,7 @@ TEST_F(PlayScreen, TheCompletionBonusIsGivenOnceAcrossARestartOfTheProgram) {
   Play();
   rec->score = 100;
   rec->lives = 3;
-  rec->treasureCount = 19;
-  rec->roomCount = 25;
-  rec->secretCount = 1;
-  rec->killCount = 12;
+  Tallies(19, 25, 1, 12);
   EXPECT_EQ(LevelBonus(19, 25, 1, 12), 202);
   rec->playState = PLAY_COMPLETE;
   Tick();
@@ -318,10 +323,7 @@ TEST_F(PlayScreen, TheCompletionBonusIsGivenOnceAcrossARestartOfTheProgram) {
 TEST_F(PlayScreen, TheCompletionBonusStopsAtTheHighestScoreShown) {
   Play();
   rec->score = 9900;
-  rec->treasureCount = 19;
-  rec->roomCount = 25;
-  rec->secretCount = 1;
-  rec->killCount = 99;
+  Tallies(19, 25, 1, 99);
   rec->playState = PLAY_COMPLETE;
   Tick();
   EXPECT_EQ(rec->score, 9999);
@@ -339,10 +341,7 @@ TEST_F(PlayScreen, TheCompletionBonusStopsAtTheHighestScoreShown) {
 // left of the number show only the backdrop.
 TEST_F(PlayScreen, TheTallyNumbersStandClearOfTheirColons) {
   Play();
-  rec->treasureCount = 0;
-  rec->roomCount = 0;
-  rec->secretCount = 0;
-  rec->killCount = 0;
+  Tallies(0, 0, 0, 0);
   rec->playState = PLAY_COMPLETE;
   Tick();
   struct Line {
