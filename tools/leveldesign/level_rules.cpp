@@ -155,10 +155,17 @@ void CheckLocks(const LevelModel& m, const LevelStart& start, const std::vector<
       f->locks++;
       const std::string name = RoomName(m, k) + (lock.type == DOOR_GATE ? "gate " : "door ") + Num(i);
       const LevelReach without = LevelFlood(m, start, [k, i](int r, int s) { return r == k && s == i; }, {});
+      // the cells behind it, apart from its own
+      std::vector<uint8_t> own(kCells, 0);
+      for (auto [x, y] : LevelDoorCells(lock)) {
+        if (x >= 0 && x < ROOM_COLUMNS && y >= 0 && y < ROOM_ROWS) own[size_t(y * ROOM_COLUMNS + x)] = 1;
+      }
       bool cells = false;
       int things = 0;
       for (int r = 0; r < rooms; r++) {
-        for (int c = 0; c < kCells && !cells; c++) cells = all.cells[size_t(r)][size_t(c)] && !without.cells[size_t(r)][size_t(c)];
+        for (int c = 0; c < kCells && !cells; c++) {
+          cells = all.cells[size_t(r)][size_t(c)] && !without.cells[size_t(r)][size_t(c)] && !(r == k && own[size_t(c)]);
+        }
         for (const ItemRecord& it : m.rooms[size_t(r)].record.items) {
           const auto at = LevelItemCells(it);
           if (it.type != ITEM_NONE && it.present == 1 && all.Any(r, at) && !without.Any(r, at)) things++;
