@@ -97,6 +97,14 @@ struct RuleCase {
   const char* expected;
 };
 
+// The broken fixture gives the expected line, the mended one no line at all.
+void ExpectCase(const RuleCase& c, const std::function<std::vector<std::string>(const LevelModel&)>& check) {
+  const std::vector<std::string> broken = check(c.make(true));
+  EXPECT_TRUE(Has(broken, c.expected)) << c.what << ", found:\n" << Lines(broken);
+  const std::vector<std::string> mended = check(c.make(false));
+  EXPECT_TRUE(mended.empty()) << c.what << " mended, found:\n" << Lines(mended);
+}
+
 }  // namespace
 
 TEST(LevelRules, EachRuleFailsOnItsFixtureAndPassesMended) {
@@ -221,12 +229,7 @@ TEST(LevelRules, EachRuleFailsOnItsFixtureAndPassesMended) {
        },
        "no resting room (danger at most 2) at distances 0..5 from the start"},
   };
-  for (const RuleCase& c : cases) {
-    const std::vector<std::string> broken = Rules(c.make(true));
-    EXPECT_TRUE(Has(broken, c.expected)) << c.what << ", found:\n" << Lines(broken);
-    const std::vector<std::string> mended = Rules(c.make(false));
-    EXPECT_TRUE(mended.empty()) << c.what << " mended, found:\n" << Lines(mended);
-  }
+  for (const RuleCase& c : cases) ExpectCase(c, [](const LevelModel& m) { return Rules(m); });
 }
 
 TEST(LevelRules, DangerCountsEnemiesByKindAndCellsUpToTheirLimit) {
@@ -332,12 +335,7 @@ TEST(LevelRules, TablesAgreeWithTheGame) {
 
 // The play checks, run by the game's own play page over the built-in pack.
 TEST(LevelPlayCheck, StartsRespawnsAndLedges) {
-  struct PlayCase {
-    const char* what;
-    std::function<LevelModel(bool broken)> make;
-    const char* expected;
-  };
-  const PlayCase cases[] = {
+  const RuleCase cases[] = {
       {"a deep pit left of the start",
        [](bool broken) {
          LevelModel m = Row(1, 2, 2);
@@ -364,12 +362,9 @@ TEST(LevelPlayCheck, StartsRespawnsAndLedges) {
        },
        "room 3,0: walking off the ledge end at cell 14,9 (right): a fatal fall in room 3,0"},
   };
-  for (const PlayCase& c : cases) {
+  for (const RuleCase& c : cases) {
     LevelPlayFigures f;
-    const std::vector<std::string> broken = LevelPlayCheck(c.make(true), nullptr, &f);
-    EXPECT_TRUE(Has(broken, c.expected)) << c.what << ", found:\n" << Lines(broken);
-    const std::vector<std::string> mended = LevelPlayCheck(c.make(false), nullptr, &f);
-    EXPECT_TRUE(mended.empty()) << c.what << " mended, found:\n" << Lines(mended);
-    EXPECT_EQ(f.livesAfterLeft, LIVES_AT_START) << c.what;
+    ExpectCase(c, [&f](const LevelModel& m) { return LevelPlayCheck(m, nullptr, &f); });
+    EXPECT_EQ(f.livesAfterLeft, LIVES_AT_START) << c.what << " mended";
   }
 }
