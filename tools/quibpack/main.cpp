@@ -406,7 +406,7 @@ int CheckLevelCommand(int argc, char** argv) {
   namespace fs = std::filesystem;
   CheckOptions o;
   if (!CheckOptionsRead(argc, argv, &o)) return Usage();
-  int failed = 0;
+  int failed = 0, failing = 0, waiting = 0;  // exit status, problems, problems pending
   std::vector<Checked> levels;
   for (const std::string& file : o.sources) {
     std::vector<uint8_t> bytes;
@@ -443,6 +443,7 @@ int CheckLevelCommand(int argc, char** argv) {
     const std::vector<std::string> problems = LevelDesignCheck(c.model, start, &t);
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", c.file.c_str(), p.c_str());
     if (!problems.empty()) failed = 1;
+    failing += int(problems.size());
     c.design = LevelRules(c.model, start, havePalms ? &palms : nullptr, &c.figures);
     if (o.play && problems.empty()) {
       const std::vector<std::string> played = LevelPlayCheck(c.model, resources.empty() ? nullptr : &resources, &c.play);
@@ -453,6 +454,7 @@ int CheckLevelCommand(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s%s\n", c.file.c_str(), pending ? "pending redesign: " : "", p.c_str());
     }
     if (!pending && !c.design.empty()) failed = 1;
+    (pending ? waiting : failing) += int(c.design.size());
   }
   std::vector<const LevelModel*> all, firm;
   std::vector<LevelFigures*> allFigures, firmFigures;
@@ -471,10 +473,13 @@ int CheckLevelCommand(int argc, char** argv) {
   for (const std::string& p : allProblems) {
     if (std::find(firmProblems.begin(), firmProblems.end(), p) == firmProblems.end()) {
       std::fprintf(stderr, "check-level: pending redesign: %s\n", p.c_str());
+      waiting++;
     }
   }
   if (!firmProblems.empty()) failed = 1;
+  failing += int(firmProblems.size());
   PrintFigures(levels);
+  std::printf("%d problems, %d more pending redesign\n", failing, waiting);
   return failed;
 }
 
