@@ -445,7 +445,9 @@ int CheckLevelCommand(int argc, char** argv) {
     if (!problems.empty()) failed = 1;
     failing += int(problems.size());
     c.design = LevelRules(c.model, start, havePalms ? &palms : nullptr, &c.figures);
-    if (o.play && problems.empty()) {
+    if (o.play && !problems.empty()) {
+      std::fprintf(stderr, "%s: the play checks are skipped until the structural checks pass\n", c.file.c_str());
+    } else if (o.play) {
       const std::vector<std::string> played = LevelPlayCheck(c.model, resources.empty() ? nullptr : &resources, &c.play);
       c.design.insert(c.design.end(), played.begin(), played.end());
     }
