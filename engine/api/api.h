@@ -92,7 +92,7 @@ void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or
 void SysFree(void* block);                     // null and untracked blocks ignored
 void SysRelease(void* block);                  // the same as SysFree
 uint32_t SysBlockSize(const void* block);      // size of a tracked block; 0 for null or untracked
-void SysDebugMessage(const char* text, uint32_t show);  // box only when show's low byte is set
+void SysDebugMessage(const char* text, uint32_t show);  // on standard error; a box too when show's low byte is set
 void SysSetAllocCapacity(uint16_t entries);    // grows only; unchanged when no memory
 void SysFill(void* block, uint16_t count, uint8_t value);
 void SysCopyString(char* dest, const char* text);
@@ -140,8 +140,10 @@ struct AppInterface {
 };
 
 // Runs the program: parses the command line, picks the backend, runs the
-// engine with app, closes. The exit code: 0, 1 when no display can be
-// opened, 2 for refused options.
+// engine with app, closes. The exit code: 0 when it ran to its end, 1 when no
+// display can be opened, 2 for refused options, 3 when no window can be
+// made, 4 when a module or the game cannot start; each but 0 told on
+// standard error.
 int SysRunProgram(const AppInterface* app, int argc, char** argv);
 
 // The game module's routines that fill its table.

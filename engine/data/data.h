@@ -48,8 +48,8 @@ enum DataOpenResult : int {
 // The open file, or null with result (and error, an errno value) saying why.
 std::FILE* DataOpenInput(const std::string& path, DataOpenResult* result, int* error);
 std::string DataOpenReason(DataOpenResult result, int error);  // words for a failed open
-// A note to the player on standard error ("quib: text"); with box, in the
-// window's debug message box as well.
+// A note to the player on standard error ("<program>: text"); with box, in
+// the window's debug message box as well (SysDebugMessage).
 void DataReport(const std::string& text, bool box);
 bool DataWriteAll(int fd, const uint8_t* bytes, size_t size);  // false with errno set
 std::string DataFolderOf(const std::string& path);             // "." for a bare name

@@ -133,7 +133,7 @@ void SaveFrameOfTick(uint32_t tick) {
     std::string path = dir + name;
     PlatMakeDirs(dir);
     if (!PlatSavePng(path.c_str(), s.frame.data(), s.frameWidth, s.frameHeight)) {
-      std::fprintf(stderr, "quib: cannot write %s\n", path.c_str());
+      PlatReport("cannot write %s", path.c_str());
     }
     return;
   }
@@ -172,7 +172,7 @@ bool HlOpen(const PlatOptions& options) {
   gState = new HeadlessState;
   gState->options = options;
   if (!HeadlessParseScript(options.script, &gState->steps, &error)) {
-    std::fprintf(stderr, "quib: script %s\n", error.c_str());
+    PlatReport("script %s", error.c_str());
     delete gState;
     gState = nullptr;
     return false;
@@ -185,10 +185,10 @@ void HlClose() {
   gState = nullptr;
 }
 
-bool HlCreateWindow(const char* title) {
+PlatWindowResult HlCreateWindow(const char* title) {
   gTitle = title != nullptr ? title : "";
   gState->windowOpen = true;
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void HlDestroyWindow() {
@@ -307,7 +307,8 @@ bool HlRaiseThreadPriority() {
   return true;
 }
 
-void HlMessageBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
+// No box to show: SysDebugMessage has put its text on standard error already.
+void HlMessageBox(const char*, const char*) {}
 
 const PlatformBackend kHeadless = {
     "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,

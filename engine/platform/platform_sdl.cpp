@@ -93,16 +93,16 @@ void SaveScreenshot() {
   if (gSdl->frame == nullptr) return;
   std::string dir = PlatUserDataDir() + "/screenshots";
   PlatMakeDirs(dir);
-  char name[64];
+  char stamp[32];
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
-  std::strftime(name, sizeof name, "/quib-%Y%m%d-%H%M%S.png", &parts);
-  std::string path = dir + name;
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", &parts);
+  std::string path = dir + "/" + PlatProgramName() + stamp;
   if (PlatSavePng(path.c_str(), gSdl->frame, gSdl->frameWidth, gSdl->frameHeight)) {
-    std::printf("quib: screenshot saved as %s\n", path.c_str());
+    std::printf("%s: screenshot saved as %s\n", PlatProgramName(), path.c_str());
   } else {
-    std::fprintf(stderr, "quib: cannot save a screenshot in %s\n", dir.c_str());
+    PlatReport("cannot save a screenshot in %s", dir.c_str());
   }
 }
 
@@ -227,7 +227,7 @@ uint32_t TimerTick(uint32_t interval, void*) {
 // those that only the player's file names are opened here.
 void OpenControllers() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
+    PlatReport("no game controllers: %s", SDL_GetError());
     return;
   }
   std::string dir = PlatConfigDir();
@@ -235,7 +235,7 @@ void OpenControllers() {
   struct stat info;
   if (dir.empty() || stat(db.c_str(), &info) != 0) return;
   if (SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0) {
-    std::fprintf(stderr, "quib: cannot read %s: %s\n", db.c_str(), SDL_GetError());
+    PlatReport("cannot read %s: %s", db.c_str(), SDL_GetError());
     return;
   }
   for (int i = 0; i < SDL_NumJoysticks(); i++) {
@@ -245,7 +245,7 @@ void OpenControllers() {
 
 bool SdlOpen(const PlatOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "quib: cannot open a display: %s\n", SDL_GetError());
+    PlatReport("cannot open a display: %s", SDL_GetError());
     return false;
   }
   gSdl = new SdlState;
@@ -254,7 +254,7 @@ bool SdlOpen(const PlatOptions& options) {
   OpenControllers();
   gSdl->timerEvent = SDL_RegisterEvents(1);
   if (!options.recordPath.empty() && !PlatRecordOpen(options.recordPath)) {
-    std::fprintf(stderr, "quib: cannot write %s\n", options.recordPath.c_str());
+    PlatReport("cannot write %s", options.recordPath.c_str());
   }
   return true;
 }
@@ -269,8 +269,8 @@ void SdlClose() {
   SDL_Quit();
 }
 
-bool SdlCreateWindow(const char* title) {
-  if (PlatSingleInstanceTake() == false) return false;
+PlatWindowResult SdlCreateWindow(const char* title) {
+  if (!PlatSingleInstanceTake()) return PLAT_WINDOW_ELSEWHERE;
   SdlState& s = *gSdl;
   // the command line first, then what the window was when the game last ended
   const PlatWindowPrefs remembered = PlatWindowPrefsLoad();
@@ -280,22 +280,24 @@ bool SdlCreateWindow(const char* title) {
   s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width * s.scale,
                               s.options.height * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
-    std::fprintf(stderr, "quib: cannot open a window: %s\n", SDL_GetError());
-    return false;
+    PlatReport("cannot open a window: %s", SDL_GetError());
+    PlatSingleInstanceRelease();
+    return PLAT_WINDOW_FAILED;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   s.renderer = SDL_CreateRenderer(s.window, -1, 0);
   if (s.renderer == nullptr) {
-    std::fprintf(stderr, "quib: cannot draw in the window: %s\n", SDL_GetError());
+    PlatReport("cannot draw in the window: %s", SDL_GetError());
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
-    return false;
+    PlatSingleInstanceRelease();
+    return PLAT_WINDOW_FAILED;
   }
   SDL_RenderSetLogicalSize(s.renderer, s.options.width, s.options.height);
   SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
   if (s.options.fullscreen || remembered.fullscreen) ToggleFullscreen();
   SDL_RaiseWindow(s.window);
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void SdlDestroyWindow() {
@@ -431,7 +433,7 @@ void SdlShowFrame(int x, int y, int width, int height) {
 
 bool SdlOpenAudio(const PlatAudioSpec& spec) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    PlatReport("cannot open the audio device: %s", SDL_GetError());
     return false;
   }
   SDL_AudioSpec want;
@@ -443,7 +445,7 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
   SDL_AudioSpec have;
   gSdl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gSdl->audio == 0) {
-    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    PlatReport("cannot open the audio device: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

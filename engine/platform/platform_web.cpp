@@ -168,7 +168,7 @@ void RunAudioPass() {
 
 bool WebOpen(const PlatOptions& options) {
   if (web_open(options.width, options.height) == 0) {
-    std::fprintf(stderr, "quib: the page has no canvas\n");
+    PlatReport("the page has no canvas");
     return false;
   }
   gWeb = new WebState;
@@ -183,9 +183,9 @@ void WebClose() {
   web_close();
 }
 
-bool WebCreateWindow(const char* title) {
+PlatWindowResult WebCreateWindow(const char* title) {
   web_set_title(title != nullptr ? title : "");
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void WebDestroyWindow() { Push(PMSG_QUIT); }
