@@ -222,18 +222,3 @@ std::string PlatUserDataDir() {
 std::string PlatInstallDataDir() { return QUIB_INSTALL_DATADIR; }
 
 bool PlatMakeDirs(const std::string& path) { return MakeDirs(path); }
-
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
-                    void (*tell)(const PlatMessage& message)) {
-  int removed = 0;
-  for (auto it = queue->begin(); it != queue->end() && removed < most;) {
-    if (match(it->kind)) {
-      if (tell != nullptr) tell(*it);
-      it = queue->erase(it);
-      removed++;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
-}

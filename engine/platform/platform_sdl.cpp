@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "engine/platform/backend.h"
@@ -20,11 +19,7 @@ struct SdlState {
   SDL_Texture* texture = nullptr;
   uint32_t timerEvent = 0;   // registered SDL event type of timer ticks
   SDL_TimerID timer = 0;
-  std::deque<PlatMessage> queue;
-  int16_t mouseX = 0, mouseY = 0;  // display pixels
-  int16_t lastX = 0, lastY = 0;
-  bool mouseDown = false;
-  bool pressedSince[256] = {};  // went down since the key was last asked
+  PlatInput input;  // held[] is unused: SDL's own key state is asked
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
   int scale = 1;
@@ -63,9 +58,7 @@ int VkOfPad(uint8_t button) {
   return PlatControlKey(gSdl->controls.pad[button]);
 }
 
-void Push(uint16_t kind, uint16_t value = 0) {
-  gSdl->queue.push_back(PlatMessage{kind, value, gSdl->mouseX, gSdl->mouseY});
-}
+void Push(uint16_t kind, uint16_t value = 0) { PlatInputPush(&gSdl->input, kind, value); }
 
 int LargestScale() {
   SDL_Rect usable;
@@ -149,11 +142,6 @@ void ClosePad(SDL_JoystickID id) {
   }
 }
 
-void SetMouse(int x, int y) {
-  gSdl->mouseX = static_cast<int16_t>(x);
-  gSdl->mouseY = static_cast<int16_t>(y);
-}
-
 void Translate(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT:
@@ -174,32 +162,28 @@ void Translate(const SDL_Event& ev) {
     case SDL_KEYUP: {
       if (HandleWindowKey(ev.key)) break;
       int vk = VkOfScancode(ev.key.keysym.scancode);
-      if (vk < 0) break;
-      if (ev.type == SDL_KEYDOWN) gSdl->pressedSince[vk] = true;
-      Push(ev.type == SDL_KEYDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk >= 0) PlatInputKey(&gSdl->input, static_cast<uint8_t>(vk), ev.type == SDL_KEYDOWN);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       int vk = VkOfPad(ev.cbutton.button);
-      if (vk < 0) break;
-      if (ev.type == SDL_CONTROLLERBUTTONDOWN) gSdl->pressedSince[vk] = true;
-      Push(ev.type == SDL_CONTROLLERBUTTONDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk >= 0) PlatInputKey(&gSdl->input, static_cast<uint8_t>(vk), ev.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
-    case SDL_MOUSEMOTION:
-      SetMouse(ev.motion.x, ev.motion.y);
-      if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) Push(PMSG_MOUSE_MOVE);
+    case SDL_MOUSEMOTION: {
+      const auto x = static_cast<int16_t>(ev.motion.x), y = static_cast<int16_t>(ev.motion.y);
+      if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) PlatInputStylus(&gSdl->input, PMSG_MOUSE_MOVE, x, y);
+      else PlatInputStylusAt(&gSdl->input, x, y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.button != SDL_BUTTON_LEFT) break;
-      SetMouse(ev.button.x, ev.button.y);
-      gSdl->mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
-      if (gSdl->mouseDown) gSdl->pressedSince[VK_LBUTTON] = true;
-      Push(gSdl->mouseDown ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP);
+      PlatInputStylus(&gSdl->input, ev.type == SDL_MOUSEBUTTONDOWN ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP,
+                      static_cast<int16_t>(ev.button.x), static_cast<int16_t>(ev.button.y));
       break;
     default:
       if (ev.type == gSdl->timerEvent) Push(PMSG_TIMER);
@@ -315,7 +299,7 @@ void SdlDestroyWindow() {
 
 bool SdlWaitMessage(PlatMessage* out) {
   SdlState& s = *gSdl;
-  while (s.queue.empty()) {
+  while (s.input.queue.empty()) {
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 100) != 0) Translate(ev);
     if (PlatSingleInstanceRaiseRequested() && s.window != nullptr) {
@@ -323,10 +307,7 @@ bool SdlWaitMessage(PlatMessage* out) {
       SDL_RaiseWindow(s.window);
     }
   }
-  *out = s.queue.front();
-  s.queue.pop_front();
-  s.lastX = out->x;
-  s.lastY = out->y;
+  PlatInputTake(&s.input, out);
   PlatRecordMessage(*out);
   return true;
 }
@@ -338,10 +319,10 @@ void RecordRemoved(const PlatMessage& message) {
 
 int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
   PumpAll();
-  return PlatQueueRemove(&gSdl->queue, match, most, RecordRemoved);
+  return PlatInputRemove(&gSdl->input, match, most, RecordRemoved);
 }
 
-void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
+void SdlPostMessage(const PlatMessage& message) { PlatInputPost(&gSdl->input, message); }
 
 bool SdlKeyDown(uint8_t vk) {
   if (vk == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
@@ -362,19 +343,12 @@ bool SdlKeyDown(uint8_t vk) {
   return false;
 }
 
-// Held now, or pressed since the key was last asked, as the handheld's key
-// state says: a tap between two polls is not lost.
 bool SdlKeyHeld(uint8_t vk) {
   PumpAll();
-  bool held = SdlKeyDown(vk) || gSdl->pressedSince[vk];
-  gSdl->pressedSince[vk] = false;
-  return held;
+  return PlatInputAsk(&gSdl->input, vk, SdlKeyDown(vk));
 }
 
-void SdlLastMessagePos(int16_t* x, int16_t* y) {
-  *x = gSdl->lastX;
-  *y = gSdl->lastY;
-}
+void SdlLastMessagePos(int16_t* x, int16_t* y) { PlatInputLastPos(&gSdl->input, x, y); }
 
 uint32_t SdlStartTimer(uint32_t periodMs) {
   if (periodMs == 0) return 0;
@@ -385,12 +359,6 @@ uint32_t SdlStartTimer(uint32_t periodMs) {
 void SdlStopTimer(uint32_t id) {
   if (id != 0) SDL_RemoveTimer(static_cast<SDL_TimerID>(id));
   gSdl->timer = 0;
-}
-
-uint64_t SdlClock100ns() {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
 }
 
 uint16_t* SdlCreateFrame(int width, int height) {
@@ -484,7 +452,7 @@ void SdlMessageBox(const char* title, const char* text) {
 const PlatformBackend kSdl = {
     "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
     SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
-    SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
+    PlatRealClock100ns, SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
     SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlRaiseThreadPriority,
     SdlMessageBox,
 };
