@@ -285,11 +285,30 @@ bool HlRaiseThreadPriority() {
 void HlMessageBox(const char*, const char*) {}
 
 const PlatformBackend kHeadless = {
-    "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,
-    HlRemoveMessages, HlPostMessage,  HlKeyHeld,      HlLastMessagePos, HlStartTimer,  HlStopTimer,
-    HlClock100ns,    HlCreateFrame,   HlDestroyFrame, HlShowFrame,    HlOpenAudio,     HlCloseAudio,
-    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlAudioBufferFrames, HlRaiseThreadPriority,
-    HlMessageBox,
+    .name = "headless",
+    .open = HlOpen,
+    .close = HlClose,
+    .createWindow = HlCreateWindow,
+    .destroyWindow = HlDestroyWindow,
+    .waitMessage = HlWaitMessage,
+    .removeMessages = HlRemoveMessages,
+    .postMessage = HlPostMessage,
+    .keyHeld = HlKeyHeld,
+    .lastMessagePos = HlLastMessagePos,
+    .startTimer = HlStartTimer,
+    .stopTimer = HlStopTimer,
+    .clock100ns = HlClock100ns,
+    .createFrame = HlCreateFrame,
+    .destroyFrame = HlDestroyFrame,
+    .showFrame = HlShowFrame,
+    .openAudio = HlOpenAudio,
+    .closeAudio = HlCloseAudio,
+    .queueAudio = HlQueueAudio,
+    .queuedAudio = HlQueuedAudio,
+    .pauseAudio = HlPauseAudio,
+    .audioBufferFrames = HlAudioBufferFrames,
+    .raiseThreadPriority = HlRaiseThreadPriority,
+    .messageBox = HlMessageBox,
 };
 }  // namespace
 

@@ -450,11 +450,30 @@ void SdlMessageBox(const char* title, const char* text) {
 }
 
 const PlatformBackend kSdl = {
-    "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
-    SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
-    PlatRealClock100ns, SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
-    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlRaiseThreadPriority,
-    SdlMessageBox,
+    .name = "sdl2",
+    .open = SdlOpen,
+    .close = SdlClose,
+    .createWindow = SdlCreateWindow,
+    .destroyWindow = SdlDestroyWindow,
+    .waitMessage = SdlWaitMessage,
+    .removeMessages = SdlRemoveMessages,
+    .postMessage = SdlPostMessage,
+    .keyHeld = SdlKeyHeld,
+    .lastMessagePos = SdlLastMessagePos,
+    .startTimer = SdlStartTimer,
+    .stopTimer = SdlStopTimer,
+    .clock100ns = PlatRealClock100ns,
+    .createFrame = SdlCreateFrame,
+    .destroyFrame = SdlDestroyFrame,
+    .showFrame = SdlShowFrame,
+    .openAudio = SdlOpenAudio,
+    .closeAudio = SdlCloseAudio,
+    .queueAudio = SdlQueueAudio,
+    .queuedAudio = SdlQueuedAudio,
+    .pauseAudio = SdlPauseAudio,
+    .audioBufferFrames = SdlAudioBufferFrames,
+    .raiseThreadPriority = SdlRaiseThreadPriority,
+    .messageBox = SdlMessageBox,
 };
 }  // namespace
 

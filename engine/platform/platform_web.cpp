@@ -289,11 +289,30 @@ bool WebRaiseThreadPriority() { return false; }  // the page's one thread
 void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
 
 const PlatformBackend kWeb = {
-    "web",            WebOpen,        WebClose,        WebCreateWindow,   WebDestroyWindow, WebWaitMessage,
-    WebRemoveMessages, WebPostMessage, WebKeyHeld,     WebLastMessagePos, WebStartTimer,    WebStopTimer,
-    WebClock100ns,    WebCreateFrame, WebDestroyFrame, WebShowFrame,      WebOpenAudio,     WebCloseAudio,
-    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebRaiseThreadPriority,
-    WebMessageBox,
+    .name = "web",
+    .open = WebOpen,
+    .close = WebClose,
+    .createWindow = WebCreateWindow,
+    .destroyWindow = WebDestroyWindow,
+    .waitMessage = WebWaitMessage,
+    .removeMessages = WebRemoveMessages,
+    .postMessage = WebPostMessage,
+    .keyHeld = WebKeyHeld,
+    .lastMessagePos = WebLastMessagePos,
+    .startTimer = WebStartTimer,
+    .stopTimer = WebStopTimer,
+    .clock100ns = WebClock100ns,
+    .createFrame = WebCreateFrame,
+    .destroyFrame = WebDestroyFrame,
+    .showFrame = WebShowFrame,
+    .openAudio = WebOpenAudio,
+    .closeAudio = WebCloseAudio,
+    .queueAudio = WebQueueAudio,
+    .queuedAudio = WebQueuedAudio,
+    .pauseAudio = WebPauseAudio,
+    .audioBufferFrames = WebAudioBufferFrames,
+    .raiseThreadPriority = WebRaiseThreadPriority,
+    .messageBox = WebMessageBox,
 };
 
 }  // namespace

@@ -72,7 +72,14 @@ bool GameHandleEvent(const Event* event) {
 }
 
 const AppInterface* GameApp() {
-  static const AppInterface kApp = {GameGetName, GameGetPrefsImage, GameGetPrefsSize, GameCreate,
-                                    GameHandleEvent, GameDestroy, "Quib: or Smolderix (TROLK)"};
+  static const AppInterface kApp = {
+      .getName = GameGetName,
+      .getPrefsImage = GameGetPrefsImage,
+      .getPrefsSize = GameGetPrefsSize,
+      .create = GameCreate,
+      .handleEvent = GameHandleEvent,
+      .destroy = GameDestroy,
+      .title = "Quib: or Smolderix (TROLK)",
+  };
   return &kApp;
 }

@@ -23,7 +23,15 @@ bool FakeHandleEvent(const Event* event) {
 
 void FakeDestroy() { gFake.calls.push_back("destroy"); }
 
-const AppInterface kFakeApp = {FakeName, FakePrefsImage, FakePrefsSize, FakeCreate, FakeHandleEvent, FakeDestroy, nullptr};
+const AppInterface kFakeApp = {
+    .getName = FakeName,
+    .getPrefsImage = FakePrefsImage,
+    .getPrefsSize = FakePrefsSize,
+    .create = FakeCreate,
+    .handleEvent = FakeHandleEvent,
+    .destroy = FakeDestroy,
+    .title = nullptr,
+};
 }  // namespace
 
 FakeGame& Fake() { return gFake; }
