@@ -23,7 +23,6 @@
 #include <string>
 
 #include "game/formats/formats.h"
-#include "game/play/play.h"
 #include "tools/leveldesign/leveldesign.h"
 #include "tools/levelpaint/levelpaint.h"
 #include "tools/quibpack/quibpack.h"
@@ -322,10 +321,8 @@ int CheckLevelCommand(int argc, char** argv) {
       failed = Complain(error);
       continue;
     }
-    const LevelInfo* info = LevelGet(model.level);
-    const LevelStart start{info->startColumn, info->startRow, info->startX, info->startY};
     LevelTally t;
-    const std::vector<std::string> problems = LevelDesignCheck(model, start, &t);
+    const std::vector<std::string> problems = LevelDesignCheck(model, LevelStartOf(model.level), &t);
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", argv[a], p.c_str());
     if (!problems.empty()) failed = 1;
     std::string kinds, types;

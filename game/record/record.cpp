@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The registered game record and the run-time links beside it.
+#include "game/record/record.h"
+
+namespace {
+GameLinks gLinks;
+}
+
+GameRecord* GameRec() { return static_cast<GameRecord*>(SysGetGameRecord()); }
+GameLinks* GameLink() { return &gLinks; }
