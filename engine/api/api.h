@@ -133,6 +133,9 @@ struct AppInterface {
   const char* (*getName)();                  // GameGetName: names the preferences file and the window
   void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
   uint16_t (*getPrefsSize)();                // GameGetPrefsSize: its size
+  // true when an image read from the preferences file is laid out as the
+  // game's (its layout marks); null: every image is
+  bool (*prefsValid)(const void* image, uint16_t size);
   bool (*create)();                          // GameCreate: false, the loop does not run
   bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
   void (*destroy)();                         // GameDestroy
@@ -150,6 +153,7 @@ int SysRunProgram(const AppInterface* app, int argc, char** argv);
 const char* GameGetName();       // "Quib"
 void* GameGetPrefsImage();       // the registered game record
 uint16_t GameGetPrefsSize();     // 33700
+bool GamePrefsValid(const void* image, uint16_t size);  // the layout marks of a read image
 bool GameCreate();               // false: the loop does not run
 bool GameHandleEvent(const Event* event);  // true for the known event types
 void GameDestroy();

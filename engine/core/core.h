@@ -130,6 +130,7 @@ const char* SysAppName();    // "" when none
 const char* SysAppTitle();   // the window title: the table's title, else the name
 void* SysAppPrefsImage();    // null when none
 uint16_t SysAppPrefsSize();  // 0 when none
+bool SysAppPrefsValid(const void* image, uint16_t size);  // true when no application checks
 
 // Tracked memory (engine-internal routines).
 bool SysMemoryInit();        // false when the table cannot be made

@@ -56,6 +56,11 @@ void* SysAppPrefsImage() {
   return app != nullptr && app->getPrefsImage != nullptr ? app->getPrefsImage() : nullptr;
 }
 
+bool SysAppPrefsValid(const void* image, uint16_t size) {
+  const AppInterface* app = gEngine.app;
+  return app == nullptr || app->prefsValid == nullptr || app->prefsValid(image, size);
+}
+
 uint16_t SysAppPrefsSize() {
   const AppInterface* app = gEngine.app;
   return app != nullptr && app->getPrefsSize != nullptr ? app->getPrefsSize() : 0;

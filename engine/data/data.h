@@ -19,8 +19,6 @@ void PrefLoad();
 void PrefSave();
 
 enum : uint32_t {
-  PREF_MARK_OFFSET = 33695,   // layout marks of the game's image: 1 here, 0 in the next byte
-  PREF_MARK_VALUE = 1,
   PREF_NEW_FILE_MODE = 0600,  // permission bits of a file made by the first save
   PREF_REJECTED_KEEP = 5,     // damaged files kept aside, the newest ones
   PREF_STALE_SECONDS = 60,    // a temporary file this old was left by an interrupted save

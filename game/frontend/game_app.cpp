@@ -8,6 +8,9 @@
 const char* GameGetName() { return "Quib"; }
 void* GameGetPrefsImage() { return SysGetGameRecord(); }
 uint16_t GameGetPrefsSize() { return GAME_RECORD_SIZE; }
+bool GamePrefsValid(const void* image, uint16_t size) {
+  return size == GAME_RECORD_SIZE && GameRecordValid(static_cast<const GameRecord*>(image));
+}
 
 bool GameCreate() {
   void* block = SysAlloc(GAME_RECORD_SIZE, 0);
@@ -71,6 +74,7 @@ const AppInterface* GameApp() {
       .getName = GameGetName,
       .getPrefsImage = GameGetPrefsImage,
       .getPrefsSize = GameGetPrefsSize,
+      .prefsValid = GamePrefsValid,
       .create = GameCreate,
       .handleEvent = GameHandleEvent,
       .destroy = GameDestroy,

@@ -8,3 +8,12 @@ GameLinks gLinks;
 
 GameRecord* GameRec() { return static_cast<GameRecord*>(SysGetGameRecord()); }
 GameLinks* GameLink() { return &gLinks; }
+
+bool GameRecordValid(const GameRecord* rec) {
+  return rec->layoutMark == GAME_LAYOUT_MARK && rec->layoutMark2 == GAME_LAYOUT_MARK2;
+}
+
+void GameRecordMark(GameRecord* rec) {
+  rec->layoutMark = GAME_LAYOUT_MARK;
+  rec->layoutMark2 = GAME_LAYOUT_MARK2;
+}

@@ -13,6 +13,8 @@
 // address. It is always written as 0; the live pointer is in the links.
 using PtrSlot = uint32_t;
 
+enum : uint8_t { GAME_LAYOUT_MARK = 1, GAME_LAYOUT_MARK2 = 0 };  // layoutMark, layoutMark2 of a valid record
+
 enum : uint16_t {
   GAME_RECORD_SIZE = 33700,
   LEVEL_MAX_ROOMS = 101,
@@ -374,8 +376,8 @@ struct GameRecord {
   int16_t reserved1;            // 33690: 0 at every start
   int16_t reserved2;            // 33692
   uint8_t resumed;              // 33694: 1 from a resume until the next room entry
-  uint8_t layoutMark;           // 33695: 1 in a valid record
-  uint8_t layoutMark2;          // 33696: 0 in a valid record
+  uint8_t layoutMark;           // 33695: GAME_LAYOUT_MARK (1) in a valid record
+  uint8_t layoutMark2;          // 33696: GAME_LAYOUT_MARK2 (0) in a valid record
   uint8_t pad33697[3];
 };
 
@@ -542,4 +544,8 @@ struct GameLinks {
 };
 
 GameRecord* GameRec();   // the registered record (SysGetGameRecord); null when none
+// The layout marks of a record image (layoutMark 1, layoutMark2 0): true when
+// the image is laid out as this record.
+bool GameRecordValid(const GameRecord* rec);
+void GameRecordMark(GameRecord* rec);  // sets the marks
 GameLinks* GameLink();   // its run-time addresses

@@ -8,6 +8,7 @@ FakeGame gFake;
 const char* FakeName() { return gFake.name; }
 void* FakePrefsImage() { return gFake.prefs.data(); }
 uint16_t FakePrefsSize() { return gFake.prefsSize; }
+bool FakePrefsValid(const void*, uint16_t) { return gFake.imageValid; }
 
 bool FakeCreate() {
   gFake.calls.push_back("create");
@@ -27,6 +28,7 @@ const AppInterface kFakeApp = {
     .getName = FakeName,
     .getPrefsImage = FakePrefsImage,
     .getPrefsSize = FakePrefsSize,
+    .prefsValid = FakePrefsValid,
     .create = FakeCreate,
     .handleEvent = FakeHandleEvent,
     .destroy = FakeDestroy,
