@@ -78,7 +78,8 @@ build_package() {
 # The libFuzzer programs of tests/fuzz (clang, ASan and UBSan), each run for
 # SECONDS on its own corpus in build/fuzz/corpus/TARGET, seeded from
 # tests/data/fuzz/TARGET; crashes go to build/fuzz/artifacts/TARGET.
-fuzz_targets=(s404 respack level modplay pref controls script levelsource tiled modread png)
+# the names of the targets' list
+mapfile -t fuzz_targets < <(sed -n 's/^QUIB_FUZZ_TARGET(\([a-z0-9]*\),.*/\1/p' tests/fuzz/targets.def)
 run_fuzz() {
   local only=${1:-} seconds=${2:-60}
   local targets=("${fuzz_targets[@]}")
