@@ -18,6 +18,7 @@ bool GameCreate() {
   SysFill(block, GAME_RECORD_SIZE, 0);
   SysSetGameRecord(block);
   std::memset(GameLink(), 0, sizeof *GameLink());
+  *GameRun() = GameRuntime{};
   SysSetAllocCapacity(200);
   SysStartTimer(250);
   SysRandom(static_cast<uint32_t>(SysGetSeconds()));

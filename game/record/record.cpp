@@ -4,10 +4,12 @@
 
 namespace {
 GameLinks gLinks;
+GameRuntime gRuntime;
 }
 
 GameRecord* GameRec() { return static_cast<GameRecord*>(SysGetGameRecord()); }
 GameLinks* GameLink() { return &gLinks; }
+GameRuntime* GameRun() { return &gRuntime; }
 
 bool GameRecordValid(const GameRecord* rec) {
   return rec->layoutMark == GAME_LAYOUT_MARK && rec->layoutMark2 == GAME_LAYOUT_MARK2;
