@@ -310,6 +310,19 @@ int LevelSourceCommand(int argc, char** argv) {
   return 0;
 }
 
+// The resources of an assets folder; false (its errors told) when it does not build.
+bool BuildAssets(const std::string& assets, std::vector<PackEntry>* resources, std::string* error) {
+  BuildReport report;
+  const bool built = AssetBuild(assets, &report);
+  for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
+  if (!built) {
+    *error = assets + ": the assets do not build";
+    return false;
+  }
+  *resources = std::move(report.resources);
+  return true;
+}
+
 // The images (and for a folder or a pack, the level) behind a render.
 bool RenderInputs(const std::string& source, int16_t level, const std::string& assetsOption,
                   std::vector<PackEntry>* resources, LevelModel* model, std::string* error) {
@@ -317,11 +330,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
   std::error_code failure;
   std::vector<uint8_t> bytes;
   if (fs::is_directory(source, failure)) {
-    BuildReport report;
-    AssetBuild(source, &report);
-    for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
-    *resources = std::move(report.resources);
-    return LevelFromPack(*resources, level, source, model, error);
+    return BuildAssets(source, resources, error) && LevelFromPack(*resources, level, source, model, error);
   }
   if (!FileRead(source, &bytes)) {
     *error = source + ": cannot be read";
@@ -338,10 +347,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
     *error = assets + ": no images/ folder to draw with (give --assets DIR)";
     return false;
   }
-  BuildReport report;
-  AssetBuild(assets, &report);
-  *resources = std::move(report.resources);
-  return true;
+  return BuildAssets(assets, resources, error);
 }
 
 int RenderLevelCommand(int argc, char** argv) {
