@@ -1,15 +1,19 @@
 // quibpack: the asset tool. Its commands, with their arguments and what each
 // does, are in kCommands below: the usage text and the manual page's
 // synopsis and command list (quibpack manual, dist/quibpack.1.in) come from it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "game/formats/formats.h"
 #include "tools/leveldesign/leveldesign.h"
 #include "tools/levelpaint/levelpaint.h"
+#include "tools/levelplay/levelplay.h"
 #include "tools/quibpack/quibpack.h"
 
 namespace {
@@ -58,9 +62,13 @@ constexpr CommandUsage kCommands[] = {
              "above the source's own), an assets folder or a pack",
      .what = "Draws a whole level as one picture with the game's own room drawing."},
     {.name = "check-level",
-     .arguments = "SOURCE...",
-     .note = nullptr,
-     .what = "Runs the design checks on level sources and prints each level's counts; exits 1 when a check fails."},
+     .arguments = "[--pending LIST] [--assets DIR] [--no-play] SOURCE...",
+     .note = "the structural checks, the design rules and the play checks of level\n"
+             "sources, and a table of their figures; --pending 3,4,5: those levels'\n"
+             "design rules only report (\"pending redesign\"); the palm text and the\n"
+             "resources to play with come from --assets DIR, by default the folder\n"
+             "above the first source's own; --no-play skips the play checks",
+     .what = "Runs the checks on level sources and prints a table of their figures; exits 1 when a check fails."},
     {.name = "export-tiled",
      .arguments = "SOURCE LEVEL OUT.tmx [--assets DIR]",
      .note = nullptr,
@@ -409,32 +417,165 @@ int ImportTiledCommand(char** argv) {
   return 0;
 }
 
-// Every design problem of each source, and its counts; 1 when any failed.
-int CheckLevelCommand(int argc, char** argv) {
-  int failed = 0;
+// The options of check-level.
+struct CheckOptions {
+  std::set<int> pending;      // levels whose design rules only report
+  std::string assets;         // the assets folder: palm text, and resources to play with
+  bool play = true;           // the play checks
+  std::vector<std::string> sources;
+};
+
+bool CheckOptionsRead(int argc, char** argv, CheckOptions* o) {
   for (int a = 2; a < argc; a++) {
-    std::vector<uint8_t> bytes;
-    if (!FileRead(argv[a], &bytes)) {
-      failed = Complain(std::string(argv[a]) + ": cannot be read");
-      continue;
+    const std::string arg = argv[a];
+    if ((arg == "--pending" || arg == "--assets") && a + 1 < argc) {
+      const std::string value = argv[++a];
+      if (arg == "--assets") {
+        o->assets = value;
+        continue;
+      }
+      for (size_t at = 0; at < value.size();) {
+        const size_t comma = std::min(value.find(',', at), value.size());
+        const int16_t level = LevelNumber(value.substr(at, comma - at).c_str());
+        if (level == 0 && comma > at) return false;
+        if (level != 0) o->pending.insert(level);
+        at = comma + 1;
+      }
+    } else if (arg == "--no-play") {
+      o->play = false;
+    } else if (arg.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      o->sources.push_back(arg);
     }
-    LevelModel model;
-    std::string error;
-    if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[a], &model, &error)) {
-      failed = Complain(error);
-      continue;
-    }
-    LevelTally t;
-    const std::vector<std::string> problems = LevelDesignCheck(model, LevelStartOf(model.level), &t);
-    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", argv[a], p.c_str());
-    if (!problems.empty()) failed = 1;
-    std::string kinds, types;
-    for (auto [k, n] : t.enemies) kinds += " " + std::to_string(k) + ":" + std::to_string(n);
-    std::printf("%s: level %d, %d rooms, %d dark, %d secret, %d treasures, %d keys, %d doors, %d gates, "
-                "%d switches, %zu palms, enemies by kind%s\n",
-                argv[a], model.level, t.rooms, t.dark, t.secret, t.treasures, t.keys, t.doors, t.gates, t.switches,
-                t.messages.size(), kinds.c_str());
   }
+  return !o->sources.empty();
+}
+
+// One source's parts of the check.
+struct Checked {
+  std::string file;
+  LevelModel model;
+  LevelFigures figures;
+  LevelPlayFigures play;
+  std::vector<std::string> design;  // design rules broken (pending for a pending level)
+};
+
+void PrintFigures(const std::vector<Checked>& levels) {
+  auto row = [&levels](const char* name, const std::function<std::string(const Checked&)>& value) {
+    std::printf("%-46s", name);
+    for (const Checked& c : levels) std::printf(" %14s", value(c).c_str());
+    std::printf("\n");
+  };
+  auto num = [](int v) { return std::to_string(v); };
+  auto fixed = [](double v, int places) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, v);
+    return std::string(text);
+  };
+  auto perRoom = [fixed](int sum, int rooms) { return fixed(rooms > 0 ? double(sum) / rooms : 0, 1); };
+  row("figure", [&](const Checked& c) { return "level " + num(c.model.level); });
+  row("rooms", [&](const Checked& c) { return num(c.figures.rooms); });
+  row("rooms with a > 90 % twin anywhere", [&](const Checked& c) { return num(c.figures.twins); });
+  row("rooms one flat floor over >= 80 % width", [&](const Checked& c) { return num(c.figures.flat); });
+  row("rooms with nothing in them", [&](const Checked& c) { return num(c.figures.empty); });
+  row("enemies per room", [&](const Checked& c) { return perRoom(c.figures.enemies, c.figures.rooms); });
+  row("locks guarding something, of all locks", [&](const Checked& c) {
+    return num(c.figures.guarding) + " of " + num(c.figures.locks);
+  });
+  row("lives left of 5 after holding LEFT for 6 s", [&](const Checked& c) {
+    return c.play.livesAfterLeft < 0 ? std::string("-") : num(c.play.livesAfterLeft);
+  });
+  row("danger, mean per room", [&](const Checked& c) { return fixed(c.figures.dangerMean, 1); });
+  row("  enemies (4 x contact damage)", [&](const Checked& c) { return perRoom(c.figures.dangerEnemies, c.figures.rooms); });
+  row("  hurting cells (at most 24)", [&](const Checked& c) { return perRoom(c.figures.dangerHurting, c.figures.rooms); });
+  row("  killing cells (3 x, at most 24)", [&](const Checked& c) { return perRoom(c.figures.dangerKilling, c.figures.rooms); });
+  row("danger against distance, Spearman", [&](const Checked& c) { return fixed(c.figures.spearman, 2); });
+  row("route to the exit, rooms", [&](const Checked& c) { return num(c.figures.routeRooms); });
+  row("palms, of allowed", [&](const Checked& c) { return num(c.figures.palms) + " of " + num(c.figures.palmsAllowed); });
+  row("respawn points played, ledge ends walked off", [&](const Checked& c) {
+    return c.play.spawns == 0 ? std::string("-") : num(c.play.spawns) + ", " + num(c.play.ledges);
+  });
+  std::printf("resting rooms (levels 2-5): every %d consecutive distances from the start hold a room of danger <= %d\n",
+              int(LEVEL_REST_SPAN), int(LEVEL_REST_DANGER));
+}
+
+// The structural checks fail always; the design rules of a pending level
+// only report ("pending redesign: ..."), and the rules over all levels fail
+// only for what the levels not pending break among themselves.
+int CheckLevelCommand(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  CheckOptions o;
+  if (!CheckOptionsRead(argc, argv, &o)) return Usage();
+  int failed = 0;
+  std::vector<Checked> levels;
+  for (const std::string& file : o.sources) {
+    std::vector<uint8_t> bytes;
+    Checked c;
+    c.file = file;
+    std::string error;
+    if (!FileRead(file, &bytes)) {
+      failed = Complain(file + ": cannot be read");
+    } else if (!LevelParse(std::string(bytes.begin(), bytes.end()), file, &c.model, &error)) {
+      failed = Complain(error);
+    } else {
+      levels.push_back(std::move(c));
+    }
+  }
+  if (levels.empty()) return 1;
+  const std::string assets = !o.assets.empty() ? o.assets : (fs::path(levels[0].file).parent_path() / "..").string();
+  std::vector<std::string> palms;
+  std::vector<uint8_t> palmSource;
+  std::string error;
+  const std::string palmFile = (fs::path(assets) / "text" / "palm.txt").string();
+  const bool havePalms = FileRead(palmFile, &palmSource) &&
+                         LevelPalmTexts(std::string(palmSource.begin(), palmSource.end()), palmFile, &palms, &error);
+  if (!havePalms) std::fprintf(stderr, "quibpack: warning: %s: no palm text, the palms' words are not judged\n", palmFile.c_str());
+  std::vector<PackEntry> resources;
+  std::error_code failure;
+  if (o.play && fs::is_directory(assets, failure)) {
+    BuildReport report;
+    AssetBuild(assets, &report);
+    resources = std::move(report.resources);
+  }
+  for (Checked& c : levels) {
+    const LevelStart start = LevelStartOf(c.model.level);
+    LevelTally t;
+    const std::vector<std::string> problems = LevelDesignCheck(c.model, start, &t);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", c.file.c_str(), p.c_str());
+    if (!problems.empty()) failed = 1;
+    c.design = LevelRules(c.model, start, havePalms ? &palms : nullptr, &c.figures);
+    if (o.play && problems.empty()) {
+      const std::vector<std::string> played = LevelPlayCheck(c.model, resources.empty() ? nullptr : &resources, &c.play);
+      c.design.insert(c.design.end(), played.begin(), played.end());
+    }
+    const bool pending = o.pending.count(c.model.level) > 0;
+    for (const std::string& p : c.design) {
+      std::fprintf(stderr, "%s: %s%s\n", c.file.c_str(), pending ? "pending redesign: " : "", p.c_str());
+    }
+    if (!pending && !c.design.empty()) failed = 1;
+  }
+  std::vector<const LevelModel*> all, firm;
+  std::vector<LevelFigures*> allFigures, firmFigures;
+  std::vector<LevelFigures> firmCopies(levels.size());
+  for (size_t i = 0; i < levels.size(); i++) {
+    all.push_back(&levels[i].model);
+    allFigures.push_back(&levels[i].figures);
+    if (o.pending.count(levels[i].model.level)) continue;
+    firmCopies[i] = levels[i].figures;
+    firm.push_back(&levels[i].model);
+    firmFigures.push_back(&firmCopies[i]);
+  }
+  const std::vector<std::string> firmProblems = LevelGameRules(firm, firmFigures);
+  const std::vector<std::string> allProblems = LevelGameRules(all, allFigures);
+  for (const std::string& p : firmProblems) std::fprintf(stderr, "check-level: %s\n", p.c_str());
+  for (const std::string& p : allProblems) {
+    if (std::find(firmProblems.begin(), firmProblems.end(), p) == firmProblems.end()) {
+      std::fprintf(stderr, "check-level: pending redesign: %s\n", p.c_str());
+    }
+  }
+  if (!firmProblems.empty()) failed = 1;
+  PrintFigures(levels);
   return failed;
 }
 
