@@ -46,7 +46,7 @@ struct WebState {
   int frameWidth = 0, frameHeight = 0;
   PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
   void* audioPassData = nullptr;
-  int16_t input[kInputMax * kRecordWords] = {};
+  int16_t records[kInputMax * kRecordWords] = {};  // input records as the page hands them over
 };
 
 WebState* gWeb = nullptr;
@@ -107,9 +107,9 @@ void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
 void TakeInput() {
   WebState& s = *gWeb;
   for (;;) {
-    const int count = web_take_input(s.input, kInputMax);
+    const int count = web_take_input(s.records, kInputMax);
     for (int i = 0; i < count && i < kInputMax; i++) {
-      const int16_t* r = s.input + i * kRecordWords;
+      const int16_t* r = s.records + i * kRecordWords;
       Apply(r[0], r[1], r[2], r[3]);
     }
     if (count < kInputMax) return;
