@@ -57,9 +57,12 @@ bool PlatSavePng(const char* path, const uint16_t* pixels, int width, int height
 
 // One running game per user: a lock in the runtime directory, and a socket
 // beside it through which a second start asks the first to raise its window.
-bool PlatSingleInstanceTake();           // false when another instance runs (it was asked to raise)
+bool PlatSingleInstanceTake();           // false when another instance runs (it was asked to raise; told on stderr)
 void PlatSingleInstanceRelease();
 bool PlatSingleInstanceRaiseRequested(); // true once per request that arrived
+// SIGHUP (the terminal closed) caught, and taken once as a request to quit.
+void PlatHangupCatch();
+bool PlatHangupTaken();  // true once after each SIGHUP
 
 // Line by line through a config file's text.
 std::string PlatTrim(const std::string& text);  // without surrounding blanks

@@ -227,11 +227,27 @@ void OpenControllers() {
   }
 }
 
+// SDL falls back to its offscreen driver when no display answers, and a game
+// would run there unseen: only a driver asked for by name may draw nowhere.
+bool SdlDrawsSomewhere() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr) return false;
+  const bool unseen = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  return !unseen || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
+}
+
 bool SdlOpen(const PlatOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     PlatReport("cannot open a display: %s", SDL_GetError());
     return false;
   }
+  if (!SdlDrawsSomewhere()) {
+    PlatReport("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY names one");
+    SDL_Quit();
+    return false;
+  }
+  PlatHangupCatch();  // SDL makes SIGINT and SIGTERM a quit; a closed terminal quits the same way
   gSdl = new SdlState;
   gSdl->options = options;
   PlatControlsLoad(&gSdl->controls);
@@ -302,6 +318,7 @@ bool SdlWaitMessage(PlatMessage* out) {
   while (s.input.queue.empty()) {
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 100) != 0) Translate(ev);
+    if (PlatHangupTaken()) Push(PMSG_CLOSE);
     if (PlatSingleInstanceRaiseRequested() && s.window != nullptr) {
       SDL_RestoreWindow(s.window);
       SDL_RaiseWindow(s.window);
