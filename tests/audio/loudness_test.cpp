@@ -1,8 +1,9 @@
 // The balance of the shipped effects against the shipped songs, as the
 // game's own mixer plays them at full music and effect volume: loudness is
 // K-weighted (a +4 dB shelf above about 1.7 kHz and a 38 Hz high-pass, as
-// loudness meters weigh it), an effect's the loudest 100 ms, a song's the
-// loudest 3 s. Every effect must stand clearly over every song.
+// loudness meters weigh it), an effect's the loudest 100 ms (all of it, when
+// it is shorter), a song's the loudest 3 s. Every effect must stand clearly
+// over every song.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -44,7 +45,8 @@ class LoudnessTest : public SoundTest {
     RenderMix(out.data(), kSettle);
     SfxPlay(id);
     RenderMix(out.data() + kSettle, kEffectSamples);
-    return Loudest(MeterKWeighted(out), kSettle, 0.1);
+    const double seconds = double(Rec()->effects[id].size) / double(SFX_RATE);
+    return Loudest(MeterKWeighted(out), kSettle, std::min(0.1, seconds));
   }
 };
 
