@@ -84,7 +84,8 @@ def said_at_once(sig, first=0.1, rest=0.7):
 # short, tails are cut), and its strength lies between 1.5 and 4 kHz, where
 # a small speaker plays it and the songs leave room. A pickup says what it
 # is in its first 100 ms: effects take turns on two channels, so the next
-# footstep but one cuts it off.
+# footstep but one cuts it off (and a jump with a footstep, which come on one
+# tick, cut it after 80 ms): its notes all start within 80 ms.
 
 def door_open():
     """A bright latch clack, then a short creaking swing."""
@@ -211,7 +212,7 @@ def coin(n1, n2, shape="square", d1=0.035, d2=0.16, duty=0.5):
     return finish(notes([(hz(n1), d1), (hz(n2), d2)], shape, decay_scale=2.0, duty=duty), 0.02)
 
 
-def chime(names, d=0.025, last=0.2, shape="sine"):
+def chime(names, d=0.02, last=0.2, shape="sine"):
     """A chord run up within the first 100 ms, its top note ringing with a
     bell-like octave over it."""
     seq = [(hz(x), d) for x in names[:-1]] + [(hz(names[-1]), last)]
@@ -224,7 +225,7 @@ def chime(names, d=0.025, last=0.2, shape="sine"):
 
 def health(names, last):
     """A warm run up a major chord, fast, and its top note held."""
-    seq = [(hz(x), 0.025) for x in names[:-1]] + [(hz(names[-1]), last)]
+    seq = [(hz(x), 0.02) for x in names[:-1]] + [(hz(names[-1]), last)]
     return finish(notes(seq, "tri", decay_scale=4.0), 0.03)
 
 
@@ -238,7 +239,7 @@ def key():
 
 def extra_life():
     """The one-up fanfare: the run up in the first 100 ms, then the call."""
-    seq = [(hz("g5"), 0.025), (hz("c6"), 0.025), (hz("e6"), 0.025), (hz("g6"), 0.025),
+    seq = [(hz("g5"), 0.02), (hz("c6"), 0.02), (hz("e6"), 0.02), (hz("g6"), 0.02),
            (hz("e6"), 0.05), (hz("g6"), 0.05), (hz("c7"), 0.12)]
     return finish(notes(seq, "square", decay_scale=8.0, duty=0.25), 0.03)
 
@@ -298,11 +299,11 @@ EFFECTS = [
     (7, "jump", jump),
     (FOOTSTEP, "footstep", footstep),
     (9, "knifekill", knife_kill),
-    (10, "gun53", lambda: gun("gun53", 0.15, 3900, 0.3, 1500)),
-    (11, "gun52", lambda: gun("gun52", 0.2, 3800, 0.4, 1100)),
+    (10, "gun53", lambda: gun("gun53", 0.15, 3900, 0.3, 2200)),
+    (11, "gun52", lambda: gun("gun52", 0.2, 3800, 0.4, 1700)),
     (12, "secret", secret),
     (13, "treasure17", lambda: coin("b5", "e6")),
-    (14, "treasure26", lambda: chime(["c6", "e6", "g6", "c7", "e7"], 0.022, 0.25)),
+    (14, "treasure26", lambda: chime(["c6", "e6", "g6", "c7", "e7"], 0.018, 0.25)),
     (15, "treasure18", lambda: coin("e6", "a6", "tri", 0.035, 0.18)),
     (16, "healthbig", lambda: health(["c5", "e5", "g5", "c6"], 0.25)),
     (17, "treasure23", lambda: chime(["g5", "d6"], 0.035, 0.18, "tri")),
@@ -310,15 +311,15 @@ EFFECTS = [
     (19, "key", key),
     (20, "extralife", extra_life),
     (21, "light", light),
-    (22, "treasure22", lambda: chime(["a5", "c#6", "e6", "a6"], 0.025, 0.2)),
+    (22, "treasure22", lambda: chime(["a5", "c#6", "e6", "a6"], 0.02, 0.2)),
     (23, "palm", palm),
     (24, "healthsmall", lambda: health(["g5", "c6", "e6"], 0.16)),
-    (25, "treasure24", lambda: chime(["f5", "a5", "c6", "f6"], 0.025, 0.2, "tri")),
+    (25, "treasure24", lambda: chime(["f5", "a5", "c6", "f6"], 0.02, 0.2, "tri")),
     (26, "menucursor", menu_cursor),
     (27, "treasure25", lambda: chime(["d6", "f#6", "a6"], 0.03, 0.2)),
     (28, "treasure21", lambda: coin("c6", "g6", "tri", 0.035, 0.16)),
     (29, "weapontaken", weapon_taken),
-    (30, "gun50", lambda: gun("gun50", 0.25, 3900, 0.5, 800)),
+    (30, "gun50", lambda: gun("gun50", 0.25, 3900, 0.5, 1300)),
     (31, "switch", switch),
 ]
 
