@@ -85,7 +85,7 @@ def said_at_once(sig, first=0.1, rest=0.7):
 # a small speaker plays it and the songs leave room. A pickup says what it
 # is in its first 100 ms: effects take turns on two channels, so the next
 # footstep but one cuts it off (and a jump with a footstep, which come on one
-# tick, cut it after 80 ms): its notes all start within 80 ms.
+# tick, cut it after 80 ms): what tells it from the others comes within 80 ms.
 
 def door_open():
     """A bright latch clack, then a short creaking swing."""
@@ -232,7 +232,7 @@ def health(names, last):
 def key():
     """Keys on a ring: three bright, detuned jingles at once."""
     out = []
-    for f, d in ((hz("e6"), 0.03), (hz("b6") * 1.01, 0.03), (hz("e6") * 1.02, 0.03), (hz("b6") * 0.99, 0.12)):
+    for f, d in ((hz("e6"), 0.025), (hz("b6") * 1.01, 0.025), (hz("e6") * 1.02, 0.025), (hz("b6") * 0.99, 0.12)):
         out += al.mix(blip(f, d, "square", d * 3, duty=0.15), al.scale(blip(f * 1.5, d, "sine", d * 2), 0.4))
     return finish(out, 0.02)
 
@@ -256,7 +256,7 @@ def light():
 
 def palm():
     """The smart palm or the map: a handheld's beep-boop."""
-    seq = [(hz("c6"), 0.04), (hz("g6"), 0.04), (hz("e6"), 0.04), (hz("c7"), 0.1)]
+    seq = [(hz("c6"), 0.025), (hz("g6"), 0.025), (hz("e6"), 0.025), (hz("c7"), 0.1)]
     return finish(notes(seq, "square", decay_scale=4.0, duty=0.5), 0.02)
 
 
