@@ -345,9 +345,10 @@ TEST_P(SongPitchTest, EveryNoteSoundsItsWrittenPitch) {
   ModPlay();
   Play();
   std::printf("song %d: %.1f %% of pitched sound more than %.0f cents off, worst held %+.0f, worst vibrato centre "
-              "%+.0f, %d arpeggio rows, chord tones %.0f..%.0f %%\n",
+              "%+.0f, %d arpeggio rows, chord tones %.0f..%.0f %% (%.0f channel-seconds held)\n",
               GetParam(), f_.heard > 0 ? 100.0 * f_.outOfTune / f_.heard : 0.0, kTolerance, f_.worst,
-              f_.worstVibrato, f_.arpRows, 100 * (f_.arpRows ? f_.leastShare : 0), 100 * f_.mostShare);
+              f_.worstVibrato, f_.arpRows, 100 * (f_.arpRows ? f_.leastShare : 0), 100 * f_.mostShare,
+              f_.heard / Rec()->mixRate);
   EXPECT_GT(f_.heard, 0) << "no pitched note heard";
 }
 
