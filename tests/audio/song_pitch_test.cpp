@@ -137,10 +137,6 @@ struct SongFigures {
 class SongPitchTest : public SoundTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-#ifdef __SANITIZE_THREAD__
-    GTEST_SKIP() << "every song played through tick by tick: too slow under ThreadSanitizer, "
-                    "it runs in the other builds";
-#endif
     Open();
     pitched_ = PitchedSamples();
   }

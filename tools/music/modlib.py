@@ -39,7 +39,6 @@ NOTE_C3 = 36          # index of period 214, where a sample plays at its own rat
 HIGHEST_IN_TUNE = 53  # the last note of the table within 6 cents of its pitch
 VIB_LEAST_PERIOD = 300   # vibrato 0x81 swings 3 period units: centred within 9 cents from here
 VIB_PARAM = 0x81         # speed 8, depth 1: a 6 Hz swing of 3 units at 50 ticks a second
-VIB_CYCLE_TICKS = 8      # ticks of one whole swing at speed 8
 
 ROWS = 64
 KNOWN_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x9, 0xA, 0xC, 0xD, 0xF}
@@ -405,8 +404,8 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
       _/2      hold the previous note longer
       ~        (suffix) vibrato from the note's second row, not delayed
       =        (suffix) no vibrato on this note
-    Long notes get vibrato after `vib_delay` rows when `vib` is not 0; its
-    depth is chosen by `vibrato_for`.
+    Long notes get vibrato after `vib_delay` rows when `vib` is not 0 and
+    `vibrato_for` gives the note one (to_module cuts it to whole swings).
     Returns the row after the line."""
     row = start
     dur = 4
