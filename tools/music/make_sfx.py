@@ -240,7 +240,7 @@ def key():
 def extra_life():
     """The one-up fanfare: the run up in the first 100 ms, then the call."""
     seq = [(hz("g5"), 0.02), (hz("c6"), 0.02), (hz("e6"), 0.02), (hz("g6"), 0.02),
-           (hz("e6"), 0.05), (hz("g6"), 0.05), (hz("c7"), 0.12)]
+           (hz("e6"), 0.05), (hz("g6"), 0.17)]
     return finish(notes(seq, "square", decay_scale=8.0, duty=0.25), 0.03)
 
 
