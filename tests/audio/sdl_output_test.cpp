@@ -129,17 +129,20 @@ TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   EXPECT_TRUE(found) << "the device did not play the game's mix";
 }
 
-// A song whose mix moves slowly and rests far from the device's silence: a
-// low sine on track 0, silence at full volume on the others. Every step in
-// what the device plays is then one of the stream's edges.
+// A song whose mix moves slowly and stays away from its own centre: a slow
+// wave that rests high and low, with short ramps between, on all four
+// tracks. Every step in what the device plays is then one of the stream's
+// edges, and where the stream stops it is far from the device's silence.
 std::vector<PackEntry> SlowSong() {
+  constexpr int kHold = 80, kRamp = 48, kSwing = 100;
   TestModule m;
-  std::vector<uint8_t> sine(256), quiet(64, MIX_SILENCE);
-  for (size_t i = 0; i < sine.size(); i++) sine[i] = uint8_t(std::lround(128 + 100 * std::sin(6.283185307 * i / 256)));
-  m.samples.push_back(TestSample{sine, 0, 256, 0, 64});
-  m.samples.push_back(TestSample{quiet, 0, 64, 0, 64});
-  m.Cell(0, 0, 0, 1, 856);
-  for (int k = 1; k < MOD_TRACKS; k++) m.Cell(0, 0, k, 2, 428);
+  std::vector<uint8_t> wave;
+  for (int i = 0; i < kHold; i++) wave.push_back(uint8_t(MIX_SILENCE + kSwing));
+  for (int i = 1; i <= kRamp; i++) wave.push_back(uint8_t(MIX_SILENCE + kSwing - 2 * kSwing * i / kRamp));
+  for (int i = 0; i < kHold; i++) wave.push_back(uint8_t(MIX_SILENCE - kSwing));
+  for (int i = 1; i <= kRamp; i++) wave.push_back(uint8_t(MIX_SILENCE - kSwing + 2 * kSwing * i / kRamp));
+  m.samples.push_back(TestSample{wave, 0, uint16_t(wave.size()), 0, 64});
+  for (int k = 0; k < MOD_TRACKS; k++) m.Cell(0, 0, k, 1, 1712);
   return m.Resources(kSong);
 }
 
@@ -152,25 +155,29 @@ TEST_F(SdlOutputTest, TheSpeakerHearsNoStepAsTheStreamStartsStopsAndChangesFocus
   PlayFurther(2048);
   ModLoad(kSong);
   ModPlay();
-  PlayFurther(8192);
+  PlayFurther(4096);  // the song's first row comes 2,646 samples in
   Focus(false);
-  PlayFurther(8192);  // what the device holds plays out, then it falls quiet
+  PlayFurther(4096);  // what the device holds plays out, then it falls quiet
   Focus(true);
-  PlayFurther(8192);
+  PlayFurther(4096);
   ModClose();
   const std::vector<uint8_t> heard = Captured();
-  ASSERT_GT(heard.size(), 20000u);
+  ASSERT_GT(heard.size(), 16000u);
   int steps = 0, most = 0;
+  size_t mostAt = 0;
   for (size_t i = 1; i < heard.size(); i++) {
-    most = std::max(most, std::abs(int(heard[i]) - int(heard[i - 1])));
+    if (std::abs(int(heard[i]) - int(heard[i - 1])) > most) {
+      most = std::abs(int(heard[i]) - int(heard[i - 1]));
+      mostAt = i;
+    }
     const int step = int(heard[i]) - int(heard[i - 1]);
     if (std::abs(step) > kMostStep && steps++ < 10) {
       ADD_FAILURE() << "a step of " << step << " levels at byte " << i << " of " << heard.size() << ", from "
                     << int(heard[i - 1]) << " to " << int(heard[i]);
     }
   }
-  std::printf("largest step %d levels over %zu bytes\n", most, heard.size());
-  // the song was heard: the sine swings round the device's centre
+  std::printf("largest step %d levels, at byte %zu of %zu\n", most, mostAt, heard.size());
+  // the song was heard: its wave swings round the device's centre
   const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
   EXPECT_GT(*high - *low, 20) << "the song was not heard";
 }
