@@ -1,5 +1,6 @@
-// Helpers shared by the backends: the message queue, input recording, PNG
-// frames, the single-instance lock and the level of the audio stream.
+// Helpers shared by the backends: the input core, the clocks, input
+// recording, PNG frames, the single-instance lock and the level of the audio
+// stream.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,44 @@
 
 #include "engine/platform/platform.h"
 
-// Removes at most `most` messages that match from a backend's queue, telling
-// `removed` (when given) of each; the count.
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
-                    void (*removed)(const PlatMessage& message) = nullptr);
+// The input core, one in each backend's state: what the backend hears of
+// the keys and the stylus becomes messages in its queue and key state here,
+// and the engine's polls and message waits read it back.
+struct PlatInput {
+  std::deque<PlatMessage> queue;  // messages not yet taken, oldest first
+  bool held[256] = {};            // virtual key (VK_LBUTTON: the stylus) down, as the backend last heard
+  bool pressedSince[256] = {};    // went down since the key was last asked
+  int16_t stylusX = 0, stylusY = 0;  // display pixels where the stylus was last seen
+  int16_t lastX = 0, lastY = 0;      // where the last message taken happened
+};
+
+// A message at the stylus position.
+void PlatInputPush(PlatInput* in, uint16_t kind, uint16_t value = 0);
+void PlatInputPost(PlatInput* in, const PlatMessage& message);  // a message as it is
+// A key went down or up: its state, its latch, and PMSG_KEY_DOWN or PMSG_KEY_UP.
+void PlatInputKey(PlatInput* in, uint8_t vk, bool down);
+// The stylus seen at (x, y), with no message.
+void PlatInputStylusAt(PlatInput* in, int16_t x, int16_t y);
+// The stylus at (x, y) with a message: PMSG_MOUSE_DOWN holds it (and sets
+// its latch), PMSG_MOUSE_UP lets go, PMSG_MOUSE_MOVE only moves.
+void PlatInputStylus(PlatInput* in, uint16_t kind, int16_t x, int16_t y);
+// Held now (heldNow, the backend's answer), or pressed since the key was
+// last asked, as the handheld's key state says: a tap between two polls is
+// not lost. Clears the latch.
+bool PlatInputAsk(PlatInput* in, uint8_t vk, bool heldNow);
+// The oldest message, which becomes the last message's position; false when
+// the queue is empty.
+bool PlatInputTake(PlatInput* in, PlatMessage* out);
+// Removes at most `most` messages that match, telling `tell` (when given) of
+// each; the count.
+int PlatInputRemove(PlatInput* in, bool (*match)(uint16_t kind), int most,
+                    void (*tell)(const PlatMessage& message) = nullptr);
+void PlatInputLastPos(const PlatInput* in, int16_t* x, int16_t* y);
+
+// Clocks in the backend table's unit, 100 ns since 1970 (UTC).
+enum : uint64_t { PLAT_CLOCK_PER_SECOND = 10000000u, PLAT_CLOCK_PER_MS = 10000u };
+uint64_t PlatRealClock100ns();                                  // the machine's clock
+uint64_t PlatVirtualClock100ns(uint64_t startSeconds, uint64_t ms);  // ms after a start
 
 // Input recording: every input message the window takes (or a poll
 // removes), as a line of a headless script keyed by the timer messages taken.

@@ -1,7 +1,9 @@
 // Backend selection, the command line, and the game's folders.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 namespace {
 const PlatformBackend* gBackend = nullptr;
 std::string gUserDataDir;
+std::string gProgramName = "trolk";
 
 bool ParseNumber(const char* text, long low, long high, long* out) {
   char* end = nullptr;
@@ -97,8 +100,30 @@ bool MakeDirs(const std::string& path) {
 void PlatSelect(const PlatformBackend* backend) { gBackend = backend; }
 const PlatformBackend* Plat() { return gBackend; }
 
-const char* PlatUsage() {
-  return "usage: quib [options]\n"
+void PlatSetProgramName(const char* appName) {
+  std::string name;
+  for (const char* c = appName != nullptr ? appName : ""; *c != 0; c++) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  gProgramName = name.empty() ? "trolk" : name;
+}
+
+const char* PlatProgramName() { return gProgramName.c_str(); }
+
+void PlatReport(const char* format, ...) {
+  std::string line = gProgramName + ": ";
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  line += text;
+  line += "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string PlatUsage() {
+  return std::string("usage: ") + gProgramName + " [options]\n" +
          "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
          "  --fullscreen      start in fullscreen\n"
@@ -186,8 +211,8 @@ std::string PlatUserDataDir() {
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg != nullptr && xdg[0] == '/') dir = std::string(xdg) + "/quib";
-    else if (home != nullptr && home[0] != 0) dir = std::string(home) + "/.local/share/quib";
+    if (xdg != nullptr && xdg[0] == '/') dir = std::string(xdg) + "/" + gProgramName;
+    else if (home != nullptr && home[0] != 0) dir = std::string(home) + "/.local/share/" + gProgramName;
     else dir = ".";
   }
   MakeDirs(dir);
@@ -197,18 +222,3 @@ std::string PlatUserDataDir() {
 std::string PlatInstallDataDir() { return QUIB_INSTALL_DATADIR; }
 
 bool PlatMakeDirs(const std::string& path) { return MakeDirs(path); }
-
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
-                    void (*tell)(const PlatMessage& message)) {
-  int removed = 0;
-  for (auto it = queue->begin(); it != queue->end() && removed < most;) {
-    if (match(it->kind)) {
-      if (tell != nullptr) tell(*it);
-      it = queue->erase(it);
-      removed++;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
-}

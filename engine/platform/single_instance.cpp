@@ -60,8 +60,8 @@ void Listen(const std::string& path) {
 
 bool PlatSingleInstanceTake() {
   std::string dir = RuntimeDir();
-  std::string lockPath = dir + "/quib.lock";
-  gSocketPath = dir + "/quib.sock";
+  std::string lockPath = dir + "/" + PlatProgramName() + ".lock";
+  gSocketPath = dir + "/" + PlatProgramName() + ".sock";
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no lock to be had: run anyway
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
