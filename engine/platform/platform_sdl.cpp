@@ -25,11 +25,15 @@ struct SdlState {
   int scale = 1;
   bool fullscreen = false;
   SDL_AudioDeviceID audio = 0;
+  PlatAudioLevel level;   // the 8-bit mono stream on its way to the speaker
+  bool leveled = false;   // the stream is 8-bit mono
   SDL_GameController* pads[4] = {};
   PlatControls controls;  // the controls file, read at open
 };
 
 SdlState* gSdl = nullptr;
+
+constexpr int kCloseWaitMs = 200;  // the longest a closing device plays out what it holds
 
 // Keys outside the controls file: F5 to F7, which make key events of their
 // own; letters give their capitals (name entry) unless a game button has them.
@@ -435,11 +439,18 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
     return false;
   }
   SDL_PauseAudioDevice(gSdl->audio, 0);
+  PlatLevelReset(&gSdl->level);
+  gSdl->leveled = spec.bits == 8 && spec.channels == 1;
   return true;
 }
 
+void SdlPutAudio(const uint8_t* data, uint32_t bytes) { SDL_QueueAudio(gSdl->audio, data, bytes); }
+
 void SdlCloseAudio() {
   if (gSdl->audio != 0) {
+    // what the device holds plays out down to silence before it closes
+    if (gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
+    for (int waited = 0; waited < kCloseWaitMs && SDL_GetQueuedAudioSize(gSdl->audio) > 0; waited++) SDL_Delay(1);
     SDL_CloseAudioDevice(gSdl->audio);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -447,13 +458,20 @@ void SdlCloseAudio() {
 }
 
 void SdlQueueAudio(const uint8_t* data, uint32_t bytes) {
-  if (gSdl->audio != 0) SDL_QueueAudio(gSdl->audio, data, bytes);
+  if (gSdl->audio == 0) return;
+  if (gSdl->leveled) {
+    PlatLevelQueue(&gSdl->level, data, bytes, SdlPutAudio);
+  } else {
+    SDL_QueueAudio(gSdl->audio, data, bytes);
+  }
 }
 
 uint32_t SdlQueuedAudio() { return gSdl->audio != 0 ? SDL_GetQueuedAudioSize(gSdl->audio) : 0; }
 
+// The device plays on either way: stopped, it plays what it holds and then
+// the ramp down to silence.
 void SdlPauseAudio(bool paused) {
-  if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
+  if (gSdl->audio != 0 && paused && gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
 }
 
 uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
