@@ -41,16 +41,36 @@ void PerPixel(benchmark::State& state) {
                                                              benchmark::Counter::kInvert);
 }
 
-void BM_GfxPresent(benchmark::State& state) {
+// A whole present, every pixel converted (the changed-block shortcut off).
+void BM_GfxPresentFull(benchmark::State& state) {
   GfxUp up;
   if (!up.ok) return state.SkipWithError("no graphics");
+  SysEngine()->presentWhole = 1;
   for (auto _ : state) {
     GfxPresent();
     benchmark::ClobberMemory();
   }
   PerPixel(state);
 }
-BENCHMARK(BM_GfxPresent);
+BENCHMARK(BM_GfxPresentFull);
+
+// A whole present with state.range(0) per thousand of the 32-pixel blocks
+// changed since the last (0: a still frame; play changes about 16).
+void BM_GfxPresentChanged(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  uint8_t* pixels = SysEngine()->screenSurface->pixels;
+  const int blocks = kPixels / 32, changed = int(blocks * state.range(0) / 1000);
+  std::mt19937 random(3);
+  GfxPresent();
+  for (auto _ : state) {
+    for (int k = 0; k < changed; k++) pixels[(random() % blocks) * 32 + random() % 32] ^= 0x55;
+    GfxPresent();
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_GfxPresentChanged)->Arg(0)->Arg(16)->Arg(50)->Arg(1000);
 
 void BM_PresentPlainTableLoop(benchmark::State& state) {
   GfxUp up;

@@ -87,7 +87,7 @@ const std::vector<std::string> kPalms = {"WELCOME", "MIND THE SPIKES AHEAD", "A 
 
 std::vector<std::string> Rules(const LevelModel& m, LevelFigures* f = nullptr) {
   LevelFigures own;
-  return LevelRules(m, LevelPlayStartOf(m.level), &kPalms, f != nullptr ? f : &own);
+  return LevelRules(m, LevelStartOf(m.level), &kPalms, f != nullptr ? f : &own);
 }
 
 // A case: a fixture broken and mended, and the line the broken one gives.

@@ -17,6 +17,7 @@ struct LevelStart {
   int column = 0, row = 0;
   int x = 0, y = 0;
 };
+LevelStart LevelStartOf(int level);  // the game's own start of level 1..5 (LEVEL_ENTRIES); zeros for others
 
 // What the walk found, for the level's notes.
 struct LevelTally {

@@ -135,9 +135,3 @@ void LevelPlayStop() {
   if (gPlay.use.data != nullptr) ResUsePack(nullptr);
   gPlay = PlayState();
 }
-
-LevelStart LevelPlayStartOf(int16_t level) {
-  const LevelInfo* info = LevelGet(level);
-  if (info == nullptr) return LevelStart{};
-  return LevelStart{info->startColumn, info->startRow, info->startX, info->startY};
-}

@@ -213,7 +213,7 @@ void CheckSpawns(const LevelModel& m, const LevelPlaySnapshot& start, const std:
     const Played p = PlayWay(kWays[w], w != kWayLeft);
     if (w == kWayLeft) f->livesAfterLeft = LIVES_AT_START - p.lost;
     if (p.death != DEATH_NONE) {
-      out->push_back(RoomName(m, LevelPlayStartOf(m.level).row * m.width + LevelPlayStartOf(m.level).column) +
+      out->push_back(RoomName(m, LevelStartOf(m.level).row * m.width + LevelStartOf(m.level).column) +
                      "from the level's start, " + kWays[w].name + ": " + DeathName(p.death) + Where(p) +
                      " within " + Num(LEVEL_PLAY_SECONDS) + " s");
     }
@@ -329,7 +329,7 @@ std::vector<std::string> LevelPlayCheck(const LevelModel& model, const std::vect
     return out;
   }
   const LevelPlaySnapshot start = LevelPlayTake();
-  const LevelReach reach = LevelFlood(model, LevelPlayStartOf(model.level), {}, {});
+  const LevelReach reach = LevelFlood(model, LevelStartOf(model.level), {}, {});
   CheckSpawns(model, start, Spawns(model, reach), figures, &out);
   CheckLedges(model, start, Ledges(model, reach), figures, &out);
   LevelPlayStop();

@@ -33,9 +33,6 @@ LevelPlaySnapshot LevelPlayTake();
 void LevelPlayRestore(const LevelPlaySnapshot& snapshot);
 void LevelPlayStop();                   // the game shut down as the program ends it
 
-// The game's start room and start position of a level (1..5).
-LevelStart LevelPlayStartOf(int16_t level);
-
 // What the play checks tried and found.
 struct LevelPlayFigures {
   int spawns = 0;           // respawn points tried, the start included

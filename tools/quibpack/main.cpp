@@ -1,22 +1,6 @@
-// quibpack: the asset tool.
-//   quibpack crunch IN OUT            S404 block of a file
-//   quibpack decrunch IN OUT          plain bytes of an S404 block
-//   quibpack build ASSETS_DIR PACK    compile assets/ into a resource pack
-//   quibpack list PACK                number, form, stored and unpacked size
-//   quibpack extract PACK NUMBER OUT  one resource as stored
-//   quibpack embed PACK OUT.cpp       C++ source defining ResBuiltinPack()
-//   quibpack icon PACK SIZE OUT.png   the desktop icon drawn from the pack
-//   quibpack level-source LEVEL OUT.level RECORDS MAPS | PACK
-//                                     the level source of a level's resources
-//   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
-//                                     the whole level as one picture
-//   quibpack check-level [--pending LIST] [--assets DIR] [--no-play] SOURCE...
-//                                     the design checks and rules of level sources, and their figures
-//   quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]
-//                                     a Tiled map, its tileset OUT-tiles.png beside it
-//   quibpack import-tiled MAP.tmx|MAP.tmj OUT.level
-//                                     a Tiled map back to the level source
-//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
+// quibpack: the asset tool. Its commands, with their arguments and what each
+// does, are in kCommands below: the usage text and the manual page's
+// synopsis and command list (quibpack manual, dist/quibpack.1.in) come from it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,35 +18,146 @@
 
 namespace {
 
+// The commands as the usage text and the manual page show them.
+struct CommandUsage {
+  const char* name;
+  const char* arguments;  // as the usage line shows them
+  const char* note;       // a line below the usage line; null for none
+  const char* what;       // what it does, for the manual page; null: the same command as the row before
+};
+constexpr CommandUsage kCommands[] = {
+    {.name = "crunch", .arguments = "IN OUT", .note = nullptr, .what = "Packs a file as an S404 block."},
+    {.name = "decrunch", .arguments = "IN OUT", .note = nullptr, .what = "Unpacks an S404 block."},
+    {.name = "build",
+     .arguments = "ASSETS_DIR OUT_PACK [--quiet]",
+     .note = nullptr,
+     .what = "Compiles every source below ASSETS_DIR into a resource pack, checking each against the catalogue of "
+             "asset numbers; a wrong source is reported with what was expected."},
+    {.name = "list",
+     .arguments = "PACK",
+     .note = nullptr,
+     .what = "Prints each resource of a pack with its form, stored and unpacked size."},
+    {.name = "extract",
+     .arguments = "PACK NUMBER OUT",
+     .note = nullptr,
+     .what = "Writes one resource of a pack as it is stored; such a file, named xxxxNNNN.bin with the number in "
+             "four lower-case hexadecimal digits, serves the game as a data file."},
+    {.name = "embed",
+     .arguments = "PACK OUT_CPP",
+     .note = nullptr,
+     .what = "Writes a C++ source that links a pack into the program."},
+    {.name = "icon",
+     .arguments = "PACK SIZE OUT_PNG",
+     .note = nullptr,
+     .what = "Draws the desktop icon from a pack, SIZE pixels square (a multiple of 16)."},
+    {.name = "level-source",
+     .arguments = "LEVEL OUT.level RECORDS MAPS",
+     .note = nullptr,
+     .what = "Turns a level's two resources (room records and room maps, plain or crunched, as files or from a "
+             "pack) back into its level source."},
+    {.name = "level-source", .arguments = "LEVEL OUT.level PACK", .note = nullptr, .what = nullptr},
+    {.name = "render-level",
+     .arguments = "SOURCE LEVEL OUT.png [--assets DIR]",
+     .note = "SOURCE: a level source (images from --assets DIR, by default the folder\n"
+             "above the source's own), an assets folder or a pack",
+     .what = "Draws a whole level as one picture with the game's own room drawing."},
+    {.name = "check-level",
+     .arguments = "[--pending LIST] [--assets DIR] [--no-play] SOURCE...",
+     .note = "the structural checks, the design rules and the play checks of level\n"
+             "sources, and a table of their figures; --pending 3,4,5: those levels'\n"
+             "design rules only report (\"pending redesign\"); the palm text and the\n"
+             "resources to play with come from --assets DIR, by default the folder\n"
+             "above the first source's own; --no-play skips the play checks",
+     .what = "Runs the checks on level sources and prints a table of their figures; exits 1 when a check fails."},
+    {.name = "export-tiled",
+     .arguments = "SOURCE LEVEL OUT.tmx [--assets DIR]",
+     .note = nullptr,
+     .what = "Writes a level as a Tiled map, its tileset OUT-tiles.png drawn from the game's own tiles beside it."},
+    {.name = "import-tiled",
+     .arguments = "MAP.tmx|MAP.tmj OUT.level",
+     .note = nullptr,
+     .what = "Reads a map Tiled saved (CSV or uncompressed Base64 layers) back to the level source."},
+    {.name = "format-level",
+     .arguments = "SOURCE OUT.level",
+     .note = nullptr,
+     .what = "Rewrites a level source in the writer's layout."},
+    {.name = "manual",
+     .arguments = "TEMPLATE OUT",
+     .note = nullptr,
+     .what = "Writes the manual page from its template, with the synopsis and this list of commands."},
+};
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: quibpack crunch IN OUT\n"
-               "       quibpack decrunch IN OUT\n"
-               "       quibpack build ASSETS_DIR OUT_PACK [--quiet]\n"
-               "       quibpack list PACK\n"
-               "       quibpack extract PACK NUMBER OUT\n"
-               "       quibpack embed PACK OUT_CPP\n"
-               "       quibpack icon PACK SIZE OUT_PNG\n"
-               "       quibpack level-source LEVEL OUT.level RECORDS MAPS\n"
-               "       quibpack level-source LEVEL OUT.level PACK\n"
-               "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
-               "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
-               "         above the source's own), an assets folder or a pack\n"
-               "       quibpack check-level [--pending LIST] [--assets DIR] [--no-play] SOURCE...\n"
-               "         the structural checks, the design rules and the play checks of level\n"
-               "         sources, and a table of their figures; --pending 3,4,5: those levels'\n"
-               "         design rules only report (\"pending redesign\"); the palm text and the\n"
-               "         resources to play with come from --assets DIR, by default the folder\n"
-               "         above the first source's own; --no-play skips the play checks\n"
-               "       quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]\n"
-               "       quibpack import-tiled MAP.tmx|MAP.tmj OUT.level\n"
-               "       quibpack format-level SOURCE OUT.level\n");
+  std::string text;
+  for (const CommandUsage& c : kCommands) {
+    text += std::string(text.empty() ? "usage: " : "       ") + "quibpack " + c.name + " " + c.arguments + "\n";
+    if (c.note == nullptr) continue;
+    std::string note = c.note;
+    for (size_t at = note.find('\n'); at != std::string::npos; at = note.find('\n', at + 1)) note.insert(at + 1, 9, ' ');
+    text += "         " + note + "\n";
+  }
+  std::fputs(text.c_str(), stderr);
   return 2;
 }
 
 int Complain(const std::string& message) {
   std::fprintf(stderr, "quibpack: %s\n", message.c_str());
   return 1;
+}
+
+// Text for roff: hyphens and backslashes escaped.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '-' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A usage line in roff: the command in bold, options bold, the rest italic.
+std::string RoffUsage(const CommandUsage& c) {
+  std::string out = ".B quibpack " + Roff(c.name) + "\n";
+  std::string words;
+  size_t start = 0;
+  const std::string arguments = c.arguments;
+  while (start < arguments.size()) {
+    size_t end = arguments.find(' ', start);
+    if (end == std::string::npos) end = arguments.size();
+    std::string word = arguments.substr(start, end - start);
+    const bool optional = word.front() == '[';
+    if (optional) word = word.substr(1);
+    const bool closes = !word.empty() && word.back() == ']';
+    if (closes) word.pop_back();
+    std::string shown = word.rfind("--", 0) == 0 ? "\\fB" + Roff(word) + "\\fR" : "\\fI" + Roff(word) + "\\fR";
+    words += std::string(words.empty() ? "" : " ") + (optional ? "[" : "") + shown + (closes ? "]" : "");
+    start = end + 1;
+  }
+  return out + words + "\n";
+}
+
+// The manual page: TEMPLATE with its @SYNOPSIS@ and @COMMANDS@ lines replaced.
+int Manual(const char* templatePath, const char* out) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(templatePath, &bytes)) return Complain(std::string(templatePath) + ": cannot be read");
+  std::string synopsis, commands;
+  for (const CommandUsage& c : kCommands) {
+    synopsis += std::string(synopsis.empty() ? "" : ".br\n") + RoffUsage(c);
+    if (c.what == nullptr) continue;
+    commands += ".TP\n.B " + Roff(c.name) + "\n" + Roff(c.what) + "\n";
+    if (c.note != nullptr) commands += Roff(c.note) + "\n";
+  }
+  std::string text(bytes.begin(), bytes.end()), page;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    page += line == "@SYNOPSIS@" ? synopsis : line == "@COMMANDS@" ? commands : line + "\n";
+    start = end + 1;
+  }
+  if (!FileWriteText(out, page)) return Complain(std::string(out) + ": cannot be written");
+  return 0;
 }
 
 int Crunch(const char* in, const char* out) {
@@ -223,6 +318,19 @@ int LevelSourceCommand(int argc, char** argv) {
   return 0;
 }
 
+// The resources of an assets folder; false (its errors told) when it does not build.
+bool BuildAssets(const std::string& assets, std::vector<PackEntry>* resources, std::string* error) {
+  BuildReport report;
+  const bool built = AssetBuild(assets, &report);
+  for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
+  if (!built) {
+    *error = assets + ": the assets do not build";
+    return false;
+  }
+  *resources = std::move(report.resources);
+  return true;
+}
+
 // The images (and for a folder or a pack, the level) behind a render.
 bool RenderInputs(const std::string& source, int16_t level, const std::string& assetsOption,
                   std::vector<PackEntry>* resources, LevelModel* model, std::string* error) {
@@ -230,11 +338,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
   std::error_code failure;
   std::vector<uint8_t> bytes;
   if (fs::is_directory(source, failure)) {
-    BuildReport report;
-    AssetBuild(source, &report);
-    for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
-    *resources = std::move(report.resources);
-    return LevelFromPack(*resources, level, source, model, error);
+    return BuildAssets(source, resources, error) && LevelFromPack(*resources, level, source, model, error);
   }
   if (!FileRead(source, &bytes)) {
     *error = source + ": cannot be read";
@@ -251,10 +355,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
     *error = assets + ": no images/ folder to draw with (give --assets DIR)";
     return false;
   }
-  BuildReport report;
-  AssetBuild(assets, &report);
-  *resources = std::move(report.resources);
-  return true;
+  return BuildAssets(assets, resources, error);
 }
 
 int RenderLevelCommand(int argc, char** argv) {
@@ -438,7 +539,7 @@ int CheckLevelCommand(int argc, char** argv) {
     resources = std::move(report.resources);
   }
   for (Checked& c : levels) {
-    const LevelStart start = LevelPlayStartOf(c.model.level);
+    const LevelStart start = LevelStartOf(c.model.level);
     LevelTally t;
     const std::vector<std::string> problems = LevelDesignCheck(c.model, start, &t);
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", c.file.c_str(), p.c_str());
@@ -509,5 +610,6 @@ int main(int argc, char** argv) {
   if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
     return RenderLevelCommand(argc, argv);
   }
+  if (command == "manual" && argc == 4) return Manual(argv[2], argv[3]);
   return Usage();
 }
