@@ -27,15 +27,19 @@ void ConvertRun(const uint8_t* source, uint16_t* out, int count, const uint16_t*
   for (; i < count; i++) out[i] = table[source[i]];
 }
 
-// True when count bytes (a multiple of 8) of a and b are equal.
+// True when count bytes (a multiple of 16) of a and b are equal: 16 bytes a
+// step, in the compiler's vector type (SSE2 on x86-64, SIMD128 on the web).
+typedef uint64_t Lanes __attribute__((vector_size(16)));
 template <int count>
 bool Same(const uint8_t* a, const uint8_t* b) {
-  uint64_t x[count / 8], y[count / 8];
-  std::memcpy(x, a, sizeof x);
-  std::memcpy(y, b, sizeof y);
-  uint64_t differ = 0;
-  for (int i = 0; i < count / 8; i++) differ |= x[i] ^ y[i];
-  return differ == 0;
+  Lanes differ = {0, 0};
+  for (int i = 0; i < count; i += 16) {
+    Lanes x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    differ |= x ^ y;
+  }
+  return (differ[0] | differ[1]) == 0;
 }
 
 // The whole screen, rows back to back in both: the blocks that changed since
