@@ -183,7 +183,7 @@ const char* const kPlatControlsFile =
     "fire pad = x\n"
     "key3 keys = 3, Keypad 3\n"
     "key3 pad = y\n"
-    "# menu opens the pause menu while held, menu-tap when pressed (and goes back elsewhere)\n"
+    "# menu opens the pause menu while held, menu-tap when pressed (and closes it again)\n"
     "menu keys = F8\n"
     "menu pad =\n"
     "menu-tap keys = Escape, F1\n"

@@ -301,15 +301,16 @@ bool WebControlsCard(PlatCard* card) {
   PlatCardAdd(card, "action", "return");
   PlatCardAdd(card, "fire", "1");
   PlatCardAdd(card, "menu", "escape");
-  PlatCardAdd(card, "", "");
   if (touch) {
-    PlatCardAdd(card, "", "on the screen");
-    PlatCardAdd(card, "", "the pad moves   jump fire ok");
-    PlatCardAdd(card, "", "menu at the top   a touch in the");
-    PlatCardAdd(card, "", "picture is the stylus");
+    PlatCardAdd(card, "", "");
+    PlatCardAdd(card, "", "buttons on the screen");
+    PlatCardAdd(card, "", "the pad to move   jump   fire   ok");
+    PlatCardAdd(card, "", "menu above the picture");
+    PlatCardAdd(card, "", "touch the picture for the stylus");
     PlatCardFooter(card, "tap or press a key");
   } else {
     PlatCardAdd(card, "stylus", "mouse button");
+    PlatCardAdd(card, "", "");
     PlatCardAdd(card, "", "or a game controller");
     PlatCardFooter(card, "press any key");
   }
