@@ -115,6 +115,9 @@ void EvtGetStylus(int16_t* x, int16_t* y, uint8_t* pressed);  // any out may be 
 bool EvtHasStylus();
 bool EvtIsOnScreen(const int16_t* x, const int16_t* y);
 void EvtPostQuit();
+// True when the player turned on the application's option of this index
+// (its place in AppInterface::options); false for any other index.
+bool SysOptionOn(uint8_t index);
 
 void GfxSetPalette(const uint8_t* rgb768);
 void GfxPresent();
@@ -129,6 +132,17 @@ void GfxClearTarget();
 // Application interface: the routines the game module supplies, handed to
 // the engine's program entry as one table.
 
+// An option of the application: off unless the player turns it on (an
+// options file, or the command line); the engine answers SysOptionOn.
+struct AppOption {
+  const char* name;   // "hurt-flash"; null ends the table
+  const char* about;  // one line on what it does, for the options file
+};
+enum : uint8_t { APP_OPTIONS_MOST = 32 };
+
+// Fonts of AppInterface::drawText.
+enum : uint8_t { APP_FONT_SMALL = 0, APP_FONT_LARGE = 1 };
+
 struct AppInterface {
   const char* (*getName)();                  // GameGetName: names the preferences file and the window
   void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
@@ -140,6 +154,12 @@ struct AppInterface {
   bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
   void (*destroy)();                         // GameDestroy
   const char* title;                         // window title; null: the name
+  const AppOption* options;                  // the application's options; null: none
+  // Draws text in the application's font (APP_FONT_*) with its top-left at
+  // (x, y) of target, clipped to it, and gives its width in pixels; a null
+  // target only measures. The engine's controls card writes with it; null:
+  // no card.
+  int16_t (*drawText)(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font);
 };
 
 // Runs the program: parses the command line, picks the backend, runs the

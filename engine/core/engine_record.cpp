@@ -61,6 +61,8 @@ bool SysAppPrefsValid(const void* image, uint16_t size) {
   return app == nullptr || app->prefsValid == nullptr || app->prefsValid(image, size);
 }
 
+bool SysOptionOn(uint8_t index) { return index < APP_OPTIONS_MOST && (gEngine.appOptions & (1u << index)) != 0; }
+
 uint16_t SysAppPrefsSize() {
   const AppInterface* app = gEngine.app;
   return app != nullptr && app->getPrefsSize != nullptr ? app->getPrefsSize() : 0;

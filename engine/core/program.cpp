@@ -14,13 +14,27 @@ namespace {
 void NameProgram(const AppInterface* app) {
   if (app != nullptr && app->getName != nullptr) PlatSetProgramName(app->getName());
 }
+
+// The application's options that are on: the options file's (a window
+// run's only: a headless run is the same wherever it runs), then the command
+// line's. False with the reason told for an option the command line names wrongly.
+bool AppOptionsOf(const AppInterface* app, const PlatOptions& options, uint32_t* mask) {
+  *mask = 0;
+  const AppOption* table = app != nullptr ? app->options : nullptr;
+  if (!options.headless) PlatAppOptionsLoad(table, mask);
+  std::string error;
+  if (PlatAppOptionsApply(options.appOptions, table, mask, &error)) return true;
+  PlatReport("%s", error.c_str());
+  return false;
+}
 }  // namespace
 
-int SysMain(const AppInterface* app, int width, int height) {
+int SysMain(const AppInterface* app, int width, int height, uint32_t options) {
   if (!SysStartRecord(app, width, height)) {
     PlatReport("no memory to start");
     return SYS_EXIT_START;
   }
+  SysEngine()->appOptions = options;
   int code = SYS_EXIT_OK;
   const PlatWindowResult window = SysCreateWindow();
   if (window == PLAT_WINDOW_FAILED) {
@@ -50,11 +64,13 @@ int SysMain(const AppInterface* app, int width, int height) {
 
 int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const PlatOptions& options) {
   NameProgram(app);  // the backend's open reads the program's folders already
+  uint32_t appOptions = 0;
+  if (!AppOptionsOf(app, options, &appOptions)) return SYS_EXIT_USAGE;
   if (!options.dataDir.empty()) PlatSetUserDataDir(options.dataDir);
   int code = SYS_EXIT_NO_DISPLAY;
   if (backend->open(options)) {
     PlatSelect(backend);
-    code = SysMain(app, options.width, options.height);
+    code = SysMain(app, options.width, options.height, appOptions);
     PlatSelect(nullptr);
     backend->close();
   } else {

@@ -131,6 +131,9 @@ std::string PlatUsage() {
          "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
          "  --fullscreen      start in fullscreen\n"
+         "  --view VIEW       what the window shows: frame (the game's 160x160 frame, the default) or display\n"
+         "                    (the whole handheld display)\n"
+         "  --option NAME=yes turn an option of options.txt on (or off, NAME=no) for this run\n"
          "  --data-dir DIR    keep preferences and data files in DIR\n"
          "  --record FILE     write the input of this session as a headless script\n"
          "  --headless        run without a window or audio device, on a virtual clock\n"
@@ -185,6 +188,21 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       if (!need("a number")) return false;
       if (!ParseNumber(value, 1, 16, &number)) return Fail(error, "bad --scale: ", value);
       options->scale = static_cast<int>(number);
+      i++;
+    } else if (arg == "--view") {
+      if (!need("frame or display")) return false;
+      options->view = PlatViewOfName(value);
+      if (options->view == PLAT_VIEW_UNSET) return Fail(error, "bad --view (frame or display): ", value);
+      i++;
+    } else if (arg == "--option") {
+      if (!need("NAME=VALUE")) return false;
+      const std::string pair = value;
+      const size_t equals = pair.find('=');
+      bool on = false;
+      if (equals == std::string::npos || equals == 0 || !PlatAppOptionValue(pair.substr(equals + 1), &on)) {
+        return Fail(error, "bad --option (NAME=yes or NAME=no): ", value);
+      }
+      options->appOptions.push_back(pair);
       i++;
     } else if (arg == "--ticks") {
       if (!need("a number")) return false;

@@ -566,8 +566,15 @@ struct GameLinks {
 // The game's run-time state that is not part of the saved image: zero-filled
 // at GameCreate, never written to the preferences file, free to change its
 // layout from one build to the next. State that need not survive a restart
-// goes here (empty until a field needs it).
-struct GameRuntime {};
+// goes here.
+struct GameRuntime {
+  // the player's options (set at GameStart from the engine's SysOptionOn)
+  uint8_t hurtFlash;       // hurt-flash: every health loss flashes the hero and the HUD's health bar
+  uint8_t fallProtection;  // fall-protection: the protection after a (re)spawn also holds a fall
+  // the hurt flash
+  int16_t healthSeen;      // health when the hero was last drawn in play
+  int16_t flashFrames;     // frames left of the running flash cycle; 0: none runs
+};
 
 GameRecord* GameRec();   // the registered record (SysGetGameRecord); null when none
 GameRuntime* GameRun();  // the run-time state beside it

@@ -136,6 +136,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   options.recordPath = record;
   std::vector<Pages> atWindow;
   GameRecord windowEnd{};
+  SetStartHook([] { PushKey(SDL_SCANCODE_Q); });  // puts the first start's controls card away
   SetTickHook([&](uint32_t tick) {
     const GameRecord* rec = GameRec();
     atWindow.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState, rec->endingState,
@@ -150,6 +151,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   });
   const int code = RunWatched(options);
   SetTickHook(nullptr);
+  SetStartHook(nullptr);
   if (code == SYS_EXIT_NO_DISPLAY) GTEST_SKIP() << "SDL2 cannot open a display here";
   ASSERT_EQ(code, SYS_EXIT_OK);
   auto reached = [&](int16_t state) {
