@@ -41,7 +41,7 @@ configure_build() {  # dir, cmake args...
 build_web() {
   need_packages emscripten
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF >/dev/null
-  cmake --build build/release -j "$jobs" --target quib_pack storygen >/dev/null
+  cmake --build build/release -j "$jobs" --target quib_pack storygen quib >/dev/null
   export NODE_PATH=/usr/share/nodejs
   cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \

@@ -54,7 +54,9 @@
 
   const page = {
     width: 240, height: 320,
-    screen: null, pad: null, stage: null, draw: null, image: null, image32: null,
+    screen: null, pad: null, stage: null, draw: null,
+    frame: null,              // the program's frame bitmap: { pixels, width, height, image }
+    unshown: null,            // what the presents changed since the last put: { pixels, width, height, x0, y0, x1, y1 }
     input: [],
     keyCount: new Map(),      // virtual key -> pointers and keys holding it
     keyboardHeld: new Set(),  // keyboard codes down
@@ -179,23 +181,47 @@
     query.addEventListener('change', changed);
   }
 
+  // The program's frame bitmap, RGBA bytes at pixels in its memory, as an
+  // ImageData over that memory: made again for another bitmap, and when the
+  // memory has grown (its old buffer is then gone).
+  function frameImage(pixels, fw, fh) {
+    const f = page.frame;
+    if (!f || f.pixels !== pixels || f.width !== fw || f.height !== fh || f.image.data.buffer !== HEAPU8.buffer) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, fw * fh * 4);
+      page.frame = { pixels, width: fw, height: fh, image: new ImageData(bytes, fw, fh) };
+    }
+    return page.frame.image;
+  }
+
+  // A present's rectangle of the frame bitmap goes into the canvas when the
+  // browser next draws the page (drawLoop): the presents until then add up
+  // to one put, and a tick asks nothing of the browser.
   function showFrame(pixels, fw, fh, x, y, w, h) {
-    if (!page.image || page.image.width !== fw || page.image.height !== fh) {
-      page.image = page.draw.createImageData(fw, fh);
-      page.image32 = new Uint32Array(page.image.data.buffer);
+    const d = page.unshown;
+    if (d !== null && (d.pixels !== pixels || d.width !== fw || d.height !== fh)) putFrame();  // another bitmap
+    const u = page.unshown;
+    if (u === null) {
+      page.unshown = { pixels, width: fw, height: fh, x0: x, y0: y, x1: x + w, y1: y + h };
+      return;
     }
-    const src = HEAPU16, out = page.image32, base = pixels >> 1;
-    for (let row = y; row < y + h; row++) {
-      let i = row * fw + x;
-      const end = i + w;
-      for (; i < end; i++) {
-        const p = src[base + i];
-        const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        out[i] = 0xff000000 | (((b << 3) | (b >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((r << 3) | (r >> 2));
-      }
-    }
-    page.draw.putImageData(page.image, 0, 0, x, y, w, h);
-    page.frame = { pixels, width: fw, height: fh };
+    u.x0 = Math.min(u.x0, x);
+    u.y0 = Math.min(u.y0, y);
+    u.x1 = Math.max(u.x1, x + w);
+    u.y1 = Math.max(u.y1, y + h);
+  }
+
+  // Once a display frame while the program runs (not while the page is hidden).
+  function drawLoop() {
+    if (!page.running) return;
+    putFrame();
+    requestAnimationFrame(drawLoop);
+  }
+
+  function putFrame() {
+    const u = page.unshown;
+    if (u === null) return;
+    page.unshown = null;
+    page.draw.putImageData(frameImage(u.pixels, u.width, u.height), 0, 0, u.x0, u.y0, u.x1 - u.x0, u.y1 - u.y0);
     const s = page.stats;
     if (s.frames++ === 0) s.firstFrameMs = performance.now() - s.startMs;
   }
@@ -690,6 +716,7 @@
       layout();
       drawPad();
       page.running = true;
+      requestAnimationFrame(drawLoop);
       return true;
     },
     closed() {
@@ -712,6 +739,11 @@
       return records;
     },
     showFrame,
+    // the frame bitmap is about to go: what it holds is put into the canvas now
+    frameGone() {
+      putFrame();
+      page.frame = null;
+    },
     // the stepped timer: up to limit timer messages in all, after the input
     // so far; resolves once the program has handled them and waits again
     step(limit) {
@@ -751,7 +783,8 @@
       page.stats.cards++;
       return page.view === 'display' ? 1 : 0;
     },
-    frame() { return page.frame || null; },  // the program's frame bitmap: address and size
+    // the program's frame bitmap: address (of RGBA bytes) and size
+    frame() { return page.frame ? { pixels: page.frame.pixels, width: page.frame.width, height: page.frame.height } : null; },
     messageBox(title, text) {
       console.warn(title + ': ' + text);
       note(text);

@@ -22,7 +22,8 @@ struct AllocEntry {
 struct PlatformRecord {
   void* audioThread;     // the mixing thread (engine/audio)
   int16_t audioStream;   // open stream number, -1 when none
-  uint16_t* framePixels; // the 5-6-5 frame bitmap, rows screenWidth * 2 bytes apart
+  uint16_t* framePixels; // the 5-6-5 frame bitmap, rows screenWidth * 2 bytes apart; null on an RGBA platform
+  uint32_t* frameRGBA;   // the frame bitmap as RGBA bytes where the window takes those (the page); else null
   uint8_t active;        // 1 while the window is focused; ticks only then
   uint8_t cardShown;     // 1 while the controls card of a first start is shown; no ticks then
   uint32_t timerId;      // platform timer, 0 when none
@@ -44,8 +45,11 @@ struct EngineRecord {
   uint8_t* paletteRGB;      // 768 bytes, tracked
   uint32_t* colorDistances; // 256 entries, tracked; nearest-colour scratch
   uint16_t* colorTable;     // 256 entries, tracked; 5-6-5 of each index
-  // converts a rectangle of a surface into the frame bitmap at (dx, dy); GfxConvert565
+  uint32_t* colorTableRGBA; // 256 entries, tracked, on an RGBA platform: colorTable's colours as RGBA; else null
+  // converts a rectangle of a surface into the frame bitmap at (dx, dy):
+  // GfxConvert565, or GfxConvertRGBA on an RGBA platform
   void (*presentRoutine)(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+  GfxRect presentShown;     // what the present under way copies to the window; an RGBA present narrows it to what changed
   Surface* presented;       // W x H: the screen's indices as the frame bitmap shows them; null when none
   uint8_t presentedValid;   // 1 while presented and the frame bitmap agree (a whole present of the screen)
   uint8_t presentWhole;     // 1: every present converts its whole rectangle, as the reference does

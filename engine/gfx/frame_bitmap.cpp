@@ -1,4 +1,5 @@
-// The frame bitmap: W x H pixels of 5-6-5, made by the platform, white when new.
+// The frame bitmap: W x H pixels made by the platform, white when new: 5-6-5,
+// or RGBA bytes where the platform's window takes those (the page).
 #include <cstring>
 
 #include "engine/core/core.h"
@@ -9,18 +10,26 @@ bool GfxCreateFrameBitmap() {
   EngineRecord* e = SysEngine();
   PlatformRecord* p = e->platform;
   if (p == nullptr || Plat() == nullptr) return false;
-  p->framePixels = Plat()->createFrame(e->screenWidth, e->screenHeight);
-  if (p->framePixels == nullptr) return false;
-  std::memset(p->framePixels, 0xFF, static_cast<size_t>(e->screenWidth) * e->screenHeight * 2);
+  const size_t pixels = static_cast<size_t>(e->screenWidth) * e->screenHeight;
+  if (Plat()->createFrameRGBA != nullptr) {
+    p->frameRGBA = Plat()->createFrameRGBA(e->screenWidth, e->screenHeight);
+    if (p->frameRGBA == nullptr) return false;
+    std::memset(p->frameRGBA, 0xFF, pixels * sizeof(uint32_t));
+  } else {
+    p->framePixels = Plat()->createFrame(e->screenWidth, e->screenHeight);
+    if (p->framePixels == nullptr) return false;
+    std::memset(p->framePixels, 0xFF, pixels * sizeof(uint16_t));
+  }
   GfxFrameTouched();
   return true;
 }
 
 void GfxDestroyFrameBitmap() {
   PlatformRecord* p = SysEngine()->platform;
-  if (p == nullptr || p->framePixels == nullptr) return;
+  if (p == nullptr || (p->framePixels == nullptr && p->frameRGBA == nullptr)) return;
   if (Plat() != nullptr) Plat()->destroyFrame();
   p->framePixels = nullptr;
+  p->frameRGBA = nullptr;
   GfxFrameTouched();
 }
 

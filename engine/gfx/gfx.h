@@ -2,7 +2,9 @@
 //
 // The screen surface holds 8-bit palette indices, W x H; a present converts
 // it through colorTable into the 16-bit 5-6-5 frame bitmap (W x H, rows
-// W * 2 bytes apart, top row first) and copies that to the window. The
+// W * 2 bytes apart, top row first) and copies that to the window. Where the
+// window takes 32-bit pixels (the page) the frame bitmap holds RGBA bytes,
+// converted from the indices through colorTableRGBA. The
 // engine API routines (GfxSetPalette, GfxPresent, the surface calls) are
 // declared in engine/api/api.h; these are the engine's own.
 #pragma once
@@ -29,6 +31,7 @@ void GfxShutdown();            // releases what is present; safe after a failed 
 // Palette (palette.cpp)
 void GfxBuildDefaultPalette(uint8_t* rgb768);  // the 6 x 6 x 6 cube, greys and blacks of start-up
 uint8_t GfxNearestColor(uint8_t red, uint8_t green, uint8_t blue);  // highest index among the nearest; white 0, black 255
+uint32_t GfxRGBAOf565(uint16_t color);  // red, green, blue, 255 as bytes in memory, each channel widened to 8 bits
 
 // Surfaces and the draw target (surface.cpp, draw_target.cpp)
 Surface* GfxWrapPixels(int16_t width, int16_t height, uint8_t* pixels);  // null for null pixels or when refused
@@ -43,6 +46,10 @@ void GfxPresentRect(const Surface* surface, const GfxRect* rect, int16_t dx, int
 // changed since the last such present; anything else converts in full and
 // makes the next whole present convert in full too.
 void GfxConvert565(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+// The same into an RGBA frame bitmap through colorTableRGBA. A whole present
+// also narrows presentShown to the rows and columns of the blocks it
+// converted (nothing when none changed): the window copy takes only those.
+void GfxConvertRGBA(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
 // The frame bitmap or the palette changed behind the presents: the next
 // present converts in full. Whoever writes the frame bitmap but a present
 // calls it.

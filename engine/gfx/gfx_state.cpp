@@ -1,6 +1,7 @@
 // The graphics state of the engine record: made at start-up, released at exit.
 #include "engine/core/core.h"
 #include "engine/gfx/gfx.h"
+#include "engine/platform/platform.h"
 
 namespace {
 enum : uint32_t { GFX_TABLE_FLAGS = 0 };
@@ -8,6 +9,7 @@ enum : uint32_t { GFX_TABLE_FLAGS = 0 };
 void GfxReleaseState() {
   EngineRecord* e = SysEngine();
   if (e->colorTable != nullptr) SysFree(e->colorTable);
+  if (e->colorTableRGBA != nullptr) SysFree(e->colorTableRGBA);
   if (e->colorDistances != nullptr) SysFree(e->colorDistances);
   if (e->paletteRGB != nullptr) SysFree(e->paletteRGB);
   if (e->screenSurface != nullptr) GfxFreeSurface(e->screenSurface);
@@ -15,6 +17,7 @@ void GfxReleaseState() {
   e->presented = nullptr;
   e->presentedValid = 0;
   e->colorTable = nullptr;
+  e->colorTableRGBA = nullptr;
   e->colorDistances = nullptr;
   e->paletteRGB = nullptr;
   e->screenSurface = nullptr;
@@ -44,6 +47,15 @@ bool GfxInitialize() {
     return false;
   }
   e->presentRoutine = GfxConvert565;
+  // a window that takes RGBA gets it straight from the indices
+  if (Plat() != nullptr && Plat()->createFrameRGBA != nullptr) {
+    e->colorTableRGBA = static_cast<uint32_t*>(SysAllocBlock(GFX_COLORS * sizeof(uint32_t), GFX_TABLE_FLAGS));
+    if (e->colorTableRGBA == nullptr) {
+      GfxReleaseState();
+      return false;
+    }
+    e->presentRoutine = GfxConvertRGBA;
+  }
   // without it every present converts in full: slower, the same pixels
   e->presented = GfxCreateSurface(static_cast<int16_t>(e->screenWidth), static_cast<int16_t>(e->screenHeight));
   uint8_t palette[GFX_PALETTE_BYTES];

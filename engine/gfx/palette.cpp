@@ -48,7 +48,22 @@ void GfxSetPalette(const uint8_t* rgb) {
     const uint8_t* c = e->paletteRGB + n * 3;
     e->colorTable[n] = static_cast<uint16_t>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
   }
+  if (e->colorTableRGBA != nullptr) {
+    for (int n = 0; n < GFX_COLORS; n++) e->colorTableRGBA[n] = GfxRGBAOf565(e->colorTable[n]);
+  }
   GfxFrameTouched();  // the same indices now stand for other colours
+}
+
+// The 5-6-5 colour as a window of 8-bit channels shows it (each channel's
+// top bits repeated below), as RGBA bytes in memory: the page's colours are
+// the desktop's.
+uint32_t GfxRGBAOf565(uint16_t color) {
+  const uint32_t r = (color >> 11) & 31, g = (color >> 5) & 63, b = color & 31;
+  const uint32_t red = (r << 3) | (r >> 2), green = (g << 2) | (g >> 4), blue = (b << 3) | (b >> 2);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue), 0xFF};
+  uint32_t rgba = 0;
+  std::memcpy(&rgba, bytes, sizeof rgba);
+  return rgba;
 }
 
 uint8_t GfxNearestColor(uint8_t red, uint8_t green, uint8_t blue) {

@@ -13,8 +13,9 @@ void GfxPresent() {
 void GfxPresentRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy) {
   EngineRecord* e = SysEngine();
   if (surface == nullptr || rect == nullptr) return;
+  e->presentShown = *rect;  // the routine may narrow it to what changed
   if (e->presentRoutine != nullptr) e->presentRoutine(surface, rect, dx, dy);
-  GfxRect shown = *rect;
+  GfxRect shown = e->presentShown;
   GfxBlitToWindow(&shown);
 }
 
@@ -37,7 +38,9 @@ void GfxBlitToWindow(GfxRect* rect) {
     height += y;
     y = 0;
   }
-  if (width <= 0 || height <= 0 || Plat() == nullptr || e->platform->framePixels == nullptr) return;
+  if (width <= 0 || height <= 0 || Plat() == nullptr || (e->platform->framePixels == nullptr && e->platform->frameRGBA == nullptr)) {
+    return;
+  }
   Plat()->showFrame(x, y, width, height);
 }
 

@@ -43,6 +43,20 @@ int PlatInputRemove(PlatInput* in, bool (*match)(uint16_t kind), int most,
                     void (*tell)(const PlatMessage& message) = nullptr);
 void PlatInputLastPos(const PlatInput* in, int16_t* x, int16_t* y);
 
+// How long the timer messages take to handle: from the taking of one to the
+// next wait for a message, in ms of the backend's own clock.
+struct PlatTickTimes {
+  double startMs = -1;   // when the timer message being handled was taken; -1 when none
+  uint32_t ticks = 0;    // timer messages handled
+  double totalMs = 0;    // their time in all
+  double mostMs = 0;     // the longest
+};
+// A message was taken at nowMs: a timer message starts a tick.
+void PlatTickTaken(PlatTickTimes* times, uint16_t kind, double nowMs);
+// The wait for the next message begins at nowMs: the tick's time when one
+// was being handled (counted), else -1.
+double PlatTickEnded(PlatTickTimes* times, double nowMs);
+
 // Clocks in the backend table's unit, 100 ns since 1970 (UTC).
 enum : uint64_t { PLAT_CLOCK_PER_SECOND = 10000000u, PLAT_CLOCK_PER_MS = 10000u };
 uint64_t PlatRealClock100ns();                                  // the machine's clock

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input core the backends feed: the message queue, the key state with
-// its pressed-since latches, the stylus position, and the clocks.
+// its pressed-since latches, the stylus position, tick times and the clocks.
 #include <ctime>
 
 #include "engine/platform/backend.h"
@@ -65,6 +65,20 @@ int PlatInputRemove(PlatInput* in, bool (*match)(uint16_t kind), int most, void 
 void PlatInputLastPos(const PlatInput* in, int16_t* x, int16_t* y) {
   *x = in->lastX;
   *y = in->lastY;
+}
+
+void PlatTickTaken(PlatTickTimes* times, uint16_t kind, double nowMs) {
+  times->startMs = kind == PMSG_TIMER ? nowMs : -1;
+}
+
+double PlatTickEnded(PlatTickTimes* times, double nowMs) {
+  if (times->startMs < 0) return -1;
+  const double ms = nowMs - times->startMs;
+  times->startMs = -1;
+  times->ticks++;
+  times->totalMs += ms;
+  if (ms > times->mostMs) times->mostMs = ms;
+  return ms;
 }
 
 uint64_t PlatRealClock100ns() {

@@ -31,6 +31,7 @@ struct PlatOptions {
   uint32_t ticks = 0;         // headless: timer messages before a close; 0 = until the script quits
   std::string framesDir;      // headless: folder for saved frames
   std::vector<uint32_t> frameTicks;  // headless: ticks whose frame is saved as PNG
+  bool tickTimes = false;     // headless: how long the ticks took, on standard error at the end
   std::string dataDir;        // overrides the user's data directory
   std::string recordPath;     // window: input is written here as a headless script
 };

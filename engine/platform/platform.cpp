@@ -141,6 +141,7 @@ std::string PlatUsage() {
          "  --ticks N         headless: close the window after N timer ticks\n"
          "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
          "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
+         "  --tick-times      headless: say at the end how long the ticks took (wall clock)\n"
          "  --help            this text\n"
          "  --version         the program's version\n"
          "files:\n"
@@ -168,6 +169,8 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     };
     if (arg == "--headless") {
       options->headless = true;
+    } else if (arg == "--tick-times") {
+      options->tickTimes = true;
     } else if (arg == "--fullscreen") {
       options->fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -129,7 +129,11 @@ struct PlatformBackend {
   uint64_t (*clock100ns)();                   // UTC since 1970 in 100 ns units
   // frame bitmap: W x H 5-6-5 pixels, rows W * 2 bytes apart
   uint16_t* (*createFrame)(int width, int height);  // null when refused
-  void (*destroyFrame)();
+  // a window that takes 32-bit pixels (the page): the frame bitmap as W x H
+  // pixels of red, green, blue and alpha bytes, made in place of
+  // createFrame's; null elsewhere. Null when refused.
+  uint32_t* (*createFrameRGBA)(int width, int height);
+  void (*destroyFrame)();  // the one made, either kind
   void (*showFrame)(int x, int y, int width, int height);  // copy a rectangle to the window
   // audio
   bool (*openAudio)(const PlatAudioSpec& spec);  // false: no device, run silent

@@ -2,6 +2,7 @@
 // exactly one timer period per timer message, input comes from a script,
 // and the frame bitmap and the audio output stay in memory.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -30,6 +31,7 @@ struct HeadlessState {
   bool closed = false;
   bool windowOpen = false;
   int stylusPolls = 0;
+  PlatTickTimes tickTimes;    // on the machine's steady clock
   std::vector<uint16_t> frame;
   int frameWidth = 0, frameHeight = 0;
   // audio, shared with the mixing thread
@@ -161,7 +163,17 @@ bool HlOpen(const PlatOptions& options) {
   return true;
 }
 
+// The machine's steady clock, ms: what the ticks cost, apart from the virtual clock.
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void HlClose() {
+  const PlatTickTimes& t = gState->tickTimes;
+  if (gState->options.tickTimes) {
+    PlatReport("%u ticks, %.4f ms a tick on average, %.3f ms at most", t.ticks,
+               t.ticks != 0 ? t.totalMs / t.ticks : 0.0, t.mostMs);
+  }
   delete gState;
   gState = nullptr;
 }
@@ -179,8 +191,10 @@ void HlDestroyWindow() {
 
 bool HlWaitMessage(PlatMessage* out) {
   HeadlessState& s = *gState;
+  if (s.options.tickTimes) PlatTickEnded(&s.tickTimes, WallMs());
   while (!PlatInputTake(&s.input, out)) StepClock();
   s.stylusPolls = 0;
+  if (s.options.tickTimes) PlatTickTaken(&s.tickTimes, out->kind, WallMs());
   return true;
 }
 

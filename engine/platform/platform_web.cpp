@@ -1,8 +1,8 @@
 // Web page backend (WebAssembly build): the page's own layer in JavaScript
-// (web/page.js) draws the frame bitmap into a <canvas>, plays the audio
-// stream through Web Audio, turns keys, pointers and touches (and its
-// on-screen buttons) into input records, and keeps the preferences file in
-// IndexedDB. This side feeds the page's input records to the input core
+// (web/page.js) puts the frame bitmap (RGBA bytes, as a canvas takes them)
+// into a <canvas>, plays the audio stream through Web Audio, turns keys,
+// pointers and touches (and its on-screen buttons) into input records, and
+// keeps the preferences file in IndexedDB. This side feeds the page's input records to the input core
 // (engine/platform/backend.h), keeps the timer, and gives the page back to
 // the browser whenever it waits.
 #include <emscripten/emscripten.h>
@@ -41,9 +41,9 @@ struct WebState {
   double stepSeconds = -1;
   uint64_t stepNowMs = 0, stepNextMs = 0;
   int stylusPolls = 0;          // stylus polls since the last message was taken
-  double tickStartMs = -1;      // when the timer message being handled was taken; -1 when none
+  PlatTickTimes tickTimes;      // on the page's clock
   bool waiting = false;         // the message wait sleeps: between two messages
-  uint16_t* frame = nullptr;
+  uint32_t* frame = nullptr;    // the frame bitmap: RGBA bytes, which the page puts into its canvas as they are
   int frameWidth = 0, frameHeight = 0;
   PlatAudioLevel level;             // the stream on its way to the speaker
   PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
@@ -58,9 +58,10 @@ EM_JS(int, web_open, (int width, int height), { return Module.quib.open(width, h
 EM_JS(void, web_close, (), { Module.quib.closed(); });
 EM_JS(void, web_set_title, (const char* title), { Module.quib.setTitle(UTF8ToString(title)); });
 EM_JS(int, web_take_input, (int16_t* out, int most), { return Module.quib.takeInput(out, most); });
-EM_JS(void, web_show_frame, (const uint16_t* pixels, int frameWidth, int frameHeight, int x, int y, int width,
+EM_JS(void, web_show_frame, (const uint32_t* pixels, int frameWidth, int frameHeight, int x, int y, int width,
                              int height),
       { Module.quib.showFrame(pixels, frameWidth, frameHeight, x, y, width, height); });
+EM_JS(void, web_frame_gone, (), { Module.quib.frameGone(); });
 EM_JS(void, web_tick_time, (double ms), { Module.quib.tickTime(ms); });
 EM_JS(double, web_step_clock, (), { return Module.quib.stepClock(); });
 EM_JS(int, web_step_limit, (), { return Module.quib.stepLimit(); });
@@ -109,7 +110,10 @@ void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
   }
 }
 
-// Everything the page has gathered since the last call.
+// Everything the page has gathered since the last call. The page's events
+// (and its poll of the game controllers) run only while the program sleeps,
+// so the message wait takes them, and so does a poll that sleeps; the other
+// polls within a message would find nothing new.
 void TakeInput() {
   WebState& s = *gWeb;
   for (;;) {
@@ -179,10 +183,8 @@ void WebDestroyWindow() { Push(PMSG_QUIT); }
 // there, sleeping (the page runs meanwhile) at most PLAT_WEB_WAIT_MS at a time.
 bool WebWaitMessage(PlatMessage* out) {
   WebState& s = *gWeb;
-  if (s.tickStartMs >= 0) {
-    web_tick_time(emscripten_get_now() - s.tickStartMs);  // how long the page took for a tick
-    s.tickStartMs = -1;
-  }
+  const double tickMs = PlatTickEnded(&s.tickTimes, emscripten_get_now());
+  if (tickMs >= 0) web_tick_time(tickMs);  // how long the page took for a tick
   for (;;) {
     TakeInput();
     const double now = emscripten_get_now();
@@ -203,12 +205,11 @@ bool WebWaitMessage(PlatMessage* out) {
   }
   PlatInputTake(&s.input, out);
   s.stylusPolls = 0;
-  if (out->kind == PMSG_TIMER) s.tickStartMs = emscripten_get_now();
+  PlatTickTaken(&s.tickTimes, out->kind, emscripten_get_now());
   return true;
 }
 
 int WebRemoveMessages(bool (*match)(uint16_t kind), int most) {
-  TakeInput();
   return PlatInputRemove(&gWeb->input, match, most);
 }
 
@@ -219,7 +220,6 @@ void WebPostMessage(const PlatMessage& message) { PlatInputPost(&gWeb->input, me
 // moment to deliver it.
 bool WebKeyHeld(uint8_t vk) {
   WebState& s = *gWeb;
-  TakeInput();
   if (vk == VK_LBUTTON && s.input.held[VK_LBUTTON] && ++s.stylusPolls > 1) {
     emscripten_sleep(PLAT_WEB_POLL_SLEEP_MS);
     TakeInput();
@@ -245,9 +245,9 @@ uint64_t WebClock100ns() {
   return PlatRealClock100ns();
 }
 
-uint16_t* WebCreateFrame(int width, int height) {
+uint32_t* WebCreateFrame(int width, int height) {
   WebState& s = *gWeb;
-  s.frame = new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]();
+  s.frame = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height]();
   if (s.frame == nullptr) return nullptr;
   s.frameWidth = width;
   s.frameHeight = height;
@@ -255,6 +255,7 @@ uint16_t* WebCreateFrame(int width, int height) {
 }
 
 void WebDestroyFrame() {
+  web_frame_gone();
   delete[] gWeb->frame;
   gWeb->frame = nullptr;
   gWeb->frameWidth = gWeb->frameHeight = 0;
@@ -339,7 +340,7 @@ const PlatformBackend kWeb = {
     .startTimer = WebStartTimer,
     .stopTimer = WebStopTimer,
     .clock100ns = WebClock100ns,
-    .createFrame = WebCreateFrame,
+    .createFrameRGBA = WebCreateFrame,
     .destroyFrame = WebDestroyFrame,
     .showFrame = WebShowFrame,
     .openAudio = WebOpenAudio,

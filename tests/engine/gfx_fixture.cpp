@@ -6,19 +6,35 @@ namespace {
 std::vector<ShownRect> gShown;
 PlatformBackend gRecording;
 
+std::vector<uint32_t> gRGBA;  // the RGBA frame bitmap of an RGBA rig
+
 void RecordShow(int x, int y, int width, int height) {
   gShown.push_back(ShownRect{x, y, width, height});
   PlatHeadlessBackend()->showFrame(x, y, width, height);
+}
+
+uint32_t* CreateRGBA(int width, int height) {
+  gRGBA.assign(static_cast<size_t>(width) * height, 0);
+  return gRGBA.data();
+}
+
+void DestroyBoth() {
+  gRGBA.clear();
+  PlatHeadlessBackend()->destroyFrame();
 }
 }  // namespace
 
 std::vector<ShownRect>& GfxRig::Shown() { return gShown; }
 
-void GfxRig::Open(int width, int height, bool frame, bool graphics) {
+void GfxRig::Open(int width, int height, bool frame, bool graphics, bool rgba) {
   width_ = width;
   height_ = height;
   gRecording = *PlatHeadlessBackend();
   gRecording.showFrame = RecordShow;
+  if (rgba) {
+    gRecording.createFrameRGBA = CreateRGBA;
+    gRecording.destroyFrame = DestroyBoth;
+  }
   PlatOptions options;
   options.headless = true;
   SysStartup startup;

@@ -17,12 +17,14 @@ struct ShownRect {
 
 class GfxRig : public ::testing::Test {
  protected:
-  // A partial start-up for a W x H display.
-  void Open(int width, int height, bool frame = true, bool graphics = true);
+  // A partial start-up for a W x H display; rgba: a platform whose window
+  // takes RGBA, so that the frame bitmap holds those.
+  void Open(int width, int height, bool frame = true, bool graphics = true, bool rgba = false);
   void TearDown() override;
 
   static std::vector<ShownRect>& Shown();  // every showFrame call since Open
   uint16_t* Frame() const { return SysEngine()->platform->framePixels; }
+  uint32_t* FrameRGBA() const { return SysEngine()->platform->frameRGBA; }
   uint16_t FramePixel(int x, int y) const { return Frame()[y * width_ + x]; }
   Surface* Screen() const { return SysEngine()->screenSurface; }
 

@@ -1,6 +1,7 @@
 // Presentation: the converter against a plain reference, its clipping, the
 // window copy, repaints, and frames saved by a headless run.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -13,8 +14,9 @@ class Present : public GfxRig {};
 
 // The conversion exactly as described: clip the source, move a negative
 // destination onto the source, clip to the bitmap, one table read a pixel.
-void PlainConvert(const Surface* s, const GfxRect& rect, int dx, int dy, uint16_t* frame, int w, int h,
-                  const uint16_t* table) {
+template <typename Pixel>
+void PlainConvert(const Surface* s, const GfxRect& rect, int dx, int dy, Pixel* frame, int w, int h,
+                  const Pixel* table) {
   int x0 = std::max<int>(rect.x, 0), y0 = std::max<int>(rect.y, 0);
   int x1 = std::min<int>(s->width, rect.x + rect.width), y1 = std::min<int>(s->height, rect.y + rect.height);
   if (dx < 0) x0 -= dx, dx = 0;
@@ -43,39 +45,71 @@ std::vector<uint8_t> DistinctPalette() {
 }
 }  // namespace
 
-TEST_F(Present, ConverterMatchesThePlainLoopForEveryClipCase) {
-  Open(240, 320);
+// The frame bitmap of either kind: 5-6-5 (the desktop's) or RGBA (the page's).
+template <typename Pixel>
+class PresentKinds : public GfxRig {
+ protected:
+  void OpenKind(int width, int height) { Open(width, height, true, true, sizeof(Pixel) == sizeof(uint32_t)); }
+  Pixel* Bitmap() const;
+  const Pixel* Table() const;
+  void Convert(const Surface* s, const GfxRect* rect, int16_t dx, int16_t dy) const;
+};
+template <>
+uint16_t* PresentKinds<uint16_t>::Bitmap() const { return Frame(); }
+template <>
+uint32_t* PresentKinds<uint32_t>::Bitmap() const { return FrameRGBA(); }
+template <>
+const uint16_t* PresentKinds<uint16_t>::Table() const { return SysEngine()->colorTable; }
+template <>
+const uint32_t* PresentKinds<uint32_t>::Table() const { return SysEngine()->colorTableRGBA; }
+template <>
+void PresentKinds<uint16_t>::Convert(const Surface* s, const GfxRect* rect, int16_t dx, int16_t dy) const {
+  GfxConvert565(s, rect, dx, dy);
+}
+template <>
+void PresentKinds<uint32_t>::Convert(const Surface* s, const GfxRect* rect, int16_t dx, int16_t dy) const {
+  GfxConvertRGBA(s, rect, dx, dy);
+}
+using PixelKinds = ::testing::Types<uint16_t, uint32_t>;
+TYPED_TEST_SUITE(PresentKinds, PixelKinds);
+
+TYPED_TEST(PresentKinds, ConverterMatchesThePlainLoopForEveryClipCase) {
+  using Pixel = TypeParam;
+  this->OpenKind(240, 320);
   std::vector<uint8_t> rgb = DistinctPalette();
   GfxSetPalette(rgb.data());
   // odd widths and offsets put the 4-byte source boundary anywhere in a row
   Surface* odd = GfxCreateSurface(77, 45);
   ASSERT_NE(odd, nullptr);
   FillNoise(odd, 7);
-  FillNoise(Screen(), 11);
+  Surface* screen = this->Screen();
+  FillNoise(screen, 11);
   struct Case {
     const Surface* surface;
     GfxRect rect;
     int dx, dy;
   };
   const Case cases[] = {
-      {Screen(), {0, 0, 240, 320}, 0, 0},     {Screen(), {-10, -10, 20, 20}, 0, 0},
-      {Screen(), {0, 0, 240, 320}, -5, 0},    {Screen(), {0, 0, 240, 320}, 0, -7},
-      {Screen(), {1, 3, 17, 9}, 1, 3},        {Screen(), {3, 2, 8, 1}, 200, 300},
-      {Screen(), {0, 0, 240, 320}, 235, 317}, {Screen(), {200, 300, 100, 100}, 200, 300},
-      {Screen(), {0, 0, 240, 320}, 240, 0},   {Screen(), {0, 0, 240, 320}, -240, 0},
-      {Screen(), {-32768, -32768, 32767, 32767}, 0, 0}, {Screen(), {5, 5, -3, 10}, 5, 5},
-      {Screen(), {10, 10, 0, 10}, 10, 10},    {odd, {0, 0, 77, 45}, 0, 0},
-      {odd, {1, 0, 76, 45}, 3, 0},            {odd, {2, 1, 7, 40}, 233, 290},
-      {odd, {0, 0, 77, 45}, -3, -3},          {odd, {-5, -5, 200, 200}, 170, 280},
+      {screen, {0, 0, 240, 320}, 0, 0},     {screen, {-10, -10, 20, 20}, 0, 0},
+      {screen, {0, 0, 240, 320}, -5, 0},    {screen, {0, 0, 240, 320}, 0, -7},
+      {screen, {1, 3, 17, 9}, 1, 3},        {screen, {3, 2, 8, 1}, 200, 300},
+      {screen, {0, 0, 240, 320}, 235, 317}, {screen, {200, 300, 100, 100}, 200, 300},
+      {screen, {0, 0, 240, 320}, 240, 0},   {screen, {0, 0, 240, 320}, -240, 0},
+      {screen, {-32768, -32768, 32767, 32767}, 0, 0}, {screen, {5, 5, -3, 10}, 5, 5},
+      {screen, {10, 10, 0, 10}, 10, 10},    {odd, {0, 0, 77, 45}, 0, 0},
+      {odd, {1, 0, 76, 45}, 3, 0},          {odd, {2, 1, 7, 40}, 233, 290},
+      {odd, {0, 0, 77, 45}, -3, -3},        {odd, {-5, -5, 200, 200}, 170, 280},
   };
-  std::vector<uint16_t> expected(240 * 320);
+  const Pixel unset = static_cast<Pixel>(0x12345678);
+  Pixel* frame = this->Bitmap();
+  std::vector<Pixel> expected(240 * 320);
   for (const Case& c : cases) {
-    std::fill(Frame(), Frame() + 240 * 320, 0x1234);
-    std::fill(expected.begin(), expected.end(), 0x1234);
-    PlainConvert(c.surface, c.rect, c.dx, c.dy, expected.data(), 240, 320, SysEngine()->colorTable);
-    GfxConvert565(c.surface, &c.rect, static_cast<int16_t>(c.dx), static_cast<int16_t>(c.dy));
+    std::fill(frame, frame + 240 * 320, unset);
+    std::fill(expected.begin(), expected.end(), unset);
+    PlainConvert(c.surface, c.rect, c.dx, c.dy, expected.data(), 240, 320, this->Table());
+    this->Convert(c.surface, &c.rect, static_cast<int16_t>(c.dx), static_cast<int16_t>(c.dy));
     int wrong = 0;
-    for (int i = 0; i < 240 * 320; i++) wrong += Frame()[i] != expected[i];
+    for (int i = 0; i < 240 * 320; i++) wrong += frame[i] != expected[i];
     EXPECT_EQ(wrong, 0) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height << " to "
                         << c.dx << "," << c.dy;
   }
@@ -84,21 +118,24 @@ TEST_F(Present, ConverterMatchesThePlainLoopForEveryClipCase) {
 
 // Presents of the whole screen convert only the blocks that changed: after
 // each one the bitmap is the whole conversion, across sprites drawn and
-// erased, palette changes, partial presents and a new frame bitmap.
-TEST_F(Present, ChangedBlocksGiveTheWholeConversionAfterEveryPresent) {
-  Open(240, 320);
+// erased, palette changes, partial presents and a new frame bitmap; and what
+// changed in the bitmap lies inside what the present copied to the window.
+TYPED_TEST(PresentKinds, ChangedBlocksGiveTheWholeConversionAfterEveryPresent) {
+  using Pixel = TypeParam;
+  this->OpenKind(240, 320);
+  Surface* screen = this->Screen();
   std::vector<uint8_t> rgb = DistinctPalette();
   GfxSetPalette(rgb.data());
-  FillNoise(Screen(), 5);
+  FillNoise(screen, 5);
   std::mt19937 random(9);
-  std::vector<uint16_t> expected(240 * 320);
+  std::vector<Pixel> expected(240 * 320), before(240 * 320);
   const GfxRect whole{0, 0, 240, 320};
   for (int step = 0; step < 400; step++) {
     const int x = int(random() % 250) - 5, y = int(random() % 330) - 5, w = 1 + int(random() % 40),
               h = 1 + int(random() % 20);
     const uint8_t index = static_cast<uint8_t>(random());
     for (int r = std::max(y, 0); r < std::min(y + h, 320); r++) {
-      for (int c = std::max(x, 0); c < std::min(x + w, 240); c++) Screen()->pixels[r * 240 + c] = index;
+      for (int c = std::max(x, 0); c < std::min(x + w, 240); c++) screen->pixels[r * 240 + c] = index;
     }
     switch (step % 37) {
       case 7:  // a new palette: the same indices, other colours
@@ -121,12 +158,75 @@ TEST_F(Present, ChangedBlocksGiveTheWholeConversionAfterEveryPresent) {
       default: break;
     }
     if (step % 5 == 4) continue;  // several changes between two presents
+    Pixel* frame = this->Bitmap();
+    std::copy(frame, frame + 240 * 320, before.begin());
+    this->Shown().clear();
     GfxPresent();
-    PlainConvert(Screen(), whole, 0, 0, expected.data(), 240, 320, SysEngine()->colorTable);
+    PlainConvert(screen, whole, 0, 0, expected.data(), 240, 320, this->Table());
     int wrong = 0;
-    for (int i = 0; i < 240 * 320; i++) wrong += Frame()[i] != expected[i];
+    for (int i = 0; i < 240 * 320; i++) wrong += frame[i] != expected[i];
     ASSERT_EQ(wrong, 0) << "step " << step;
+    const ShownRect shown = this->Shown().empty() ? ShownRect{0, 0, 0, 0} : this->Shown().back();
+    int unshown = 0;
+    for (int i = 0; i < 240 * 320; i++) {
+      const int px = i % 240, py = i / 240;
+      const bool inside = px >= shown.x && px < shown.x + shown.width && py >= shown.y && py < shown.y + shown.height;
+      unshown += frame[i] != before[i] && !inside;
+    }
+    ASSERT_EQ(unshown, 0) << "step " << step << ": changed pixels the window copy left out";
   }
+}
+
+// The page's colours are the desktop's: each index's RGBA bytes are its
+// 5-6-5 colour widened, which narrows back to that colour; a new RGBA bitmap
+// is white.
+TEST_F(Present, TheRGBAColoursAreTheWidened565OnesInByteOrder) {
+  Open(240, 320, true, true, true);
+  int white = 0;
+  for (int i = 0; i < 240 * 320; i++) white += FrameRGBA()[i] == 0xFFFFFFFFu;
+  EXPECT_EQ(white, 240 * 320);
+  std::vector<uint8_t> rgb = DistinctPalette();
+  rgb[0] = rgb[1] = rgb[2] = 255;  // white and black stay themselves
+  rgb[3] = rgb[4] = rgb[5] = 0;
+  GfxSetPalette(rgb.data());
+  const EngineRecord* e = SysEngine();
+  for (int n = 0; n < GFX_COLORS; n++) {
+    uint8_t b[4];
+    std::memcpy(b, &e->colorTableRGBA[n], sizeof b);
+    const uint16_t c = e->colorTable[n];
+    EXPECT_EQ(((b[0] >> 3) << 11) | ((b[1] >> 2) << 5) | (b[2] >> 3), c) << "index " << n;
+    EXPECT_EQ(b[3], 255) << "index " << n;
+    // the low bits repeat the high ones: the widened channel is the nearest to the 5- or 6-bit level
+    EXPECT_EQ(b[0] & 7, b[0] >> 5);
+    EXPECT_EQ(b[1] & 3, b[1] >> 6);
+  }
+  uint8_t w[4], k[4];
+  std::memcpy(w, &e->colorTableRGBA[0], 4);
+  std::memcpy(k, &e->colorTableRGBA[1], 4);
+  EXPECT_EQ(std::vector<uint8_t>(w, w + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(k, k + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+// An RGBA present copies to the window only the rows and columns of the
+// blocks it converted: nothing for a still frame.
+TEST_F(Present, AnRGBAPresentCopiesOnlyWhatChanged) {
+  Open(240, 320, true, true, true);
+  FillNoise(Screen(), 2);
+  GfxPresent();
+  GfxPresent();
+  EXPECT_EQ(Shown(), (std::vector<ShownRect>{{0, 0, 240, 320}})) << "the first in full, the still one not at all";
+  Shown().clear();
+  Screen()->pixels[10 * 240 + 70] ^= 1;  // block 2405: x 64..95 of row 10
+  GfxPresent();
+  Screen()->pixels[20 * 240 + 230] ^= 1;  // block 4806 runs from x 224 of row 20 to x 15 of row 21
+  GfxPresent();
+  Screen()->pixels[5 * 240 + 40] ^= 1;  // x 16..47 of row 5, and x 96..127 of row 300
+  Screen()->pixels[300 * 240 + 100] ^= 1;
+  GfxPresent();
+  GfxFrameTouched();
+  GfxPresent();
+  EXPECT_EQ(Shown(), (std::vector<ShownRect>{
+                         {64, 10, 32, 1}, {0, 20, 240, 2}, {16, 5, 112, 296}, {0, 0, 240, 320}}));
 }
 
 TEST_F(Present, ClippingCasesLandWhereTheyShould) {

@@ -93,6 +93,20 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
   EXPECT_TRUE(fs::exists(data.path + "/frame-00002.png"));
 }
 
+// --tick-times counts the timer messages handled, and only them.
+TEST(Program, TickTimesSayHowManyTicksRanAndHowLongTheyTook) {
+  ScratchDataDir data;
+  FakeReset();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWords({"--headless", "--ticks", "7", "--tick-times", "--data-dir", data.path}), SYS_EXIT_OK);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(": 7 ticks, "), std::string::npos) << said;
+  EXPECT_NE(said.find(" ms a tick on average, "), std::string::npos) << said;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWords({"--headless", "--ticks", "7", "--data-dir", data.path}), SYS_EXIT_OK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("ticks,"), std::string::npos) << "said only when asked";
+}
+
 // The headless backend with one of its services refused.
 struct Refusal {
   const char* what;

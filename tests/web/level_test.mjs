@@ -4,13 +4,19 @@
 // (window.quibStepped): the driver sends a tick's keys or touches through the
 // browser's input, waits until the page holds a record for each, then lets
 // the timer run up to the next line's tick, so the game meets every input
-// at the replay's tick.
+// at the replay's tick. Each run ends on the native program's frame of the
+// same tick, and says how long the page took for a tick against the native
+// program's tick on the same replay (a headless run timed by the program
+// itself, --tick-times).
 //
 //   QUIB_WEB_DIR   the page's folder (default: build/web)
+//   QUIB_NATIVE    the native program (default: build/release/quib)
 //   QUIB_CHROMIUM  the browser (default: chromium or chromium-browser on PATH)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -19,6 +25,7 @@ import { dismissCard, findChromium, serve } from './harness.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web');
 const REPLAY = path.resolve(here, '../game/replays/shipped/level1.replay');
+const NATIVE = process.env.QUIB_NATIVE || path.resolve(here, '../../build/release/quib');
 
 // GameRecord offsets (game/record/record.h) and the words they hold (game/play/play.h).
 const REC = { play: 170, lives: 184, level: 228, deathKind: 13422, completePhase: 13458 };
@@ -121,6 +128,52 @@ function status(page) {
   }, REC);
 }
 
+// The native program on the replay's first `ticks` ticks (a headless run:
+// the same game on the virtual clock): its tick in ms, timed by the program,
+// and the frame that the last tick left, as a PNG file.
+function runNative(ticks) {
+  assert.ok(fs.existsSync(NATIVE), 'no native program at ' + NATIVE + ' (cmake --build build/release --target quib)');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-native-'));
+  try {
+    const run = spawnSync(NATIVE, ['--headless', '--script', REPLAY, '--ticks', String(ticks), '--tick-times',
+                                   '--frames', dir, '--frame-at', String(ticks)], { encoding: 'utf8' });
+    const m = /(\d+) ticks, ([\d.]+) ms a tick on average/.exec(run.stderr);
+    assert.ok(m && Number(m[1]) === ticks, 'the native run said ' + run.stderr);
+    const png = fs.readFileSync(path.join(dir, 'frame-' + String(ticks).padStart(5, '0') + '.png'));
+    return { tickMs: Number(m[2]), png };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's tick against the native one, as a diagnostic; and the page's
+// frame bitmap (RGBA) is the native frame of the same tick, pixel for pixel.
+async function compareWithNative(t, page, ticks) {
+  const s = await page.evaluate(() => Module.quib.stats);
+  const pageMs = s.tickTotalMs / Math.max(1, s.ticks);
+  const native = runNative(ticks);
+  t.diagnostic('a tick took ' + pageMs.toFixed(4) + ' ms in the page (' + s.ticks + ' ticks, ' + s.tickMaxMs.toFixed(1) +
+               ' ms at most), ' + native.tickMs.toFixed(4) + ' ms native: ' + (pageMs / native.tickMs).toFixed(1) +
+               ' times; load ' + os.loadavg()[0].toFixed(1) + ' on ' + os.cpus().length + ' cores');
+  const seen = await page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const f = Module.quib.frame();
+    let wrong = 0;
+    for (let i = 0; i < want.length; i++) wrong += HEAPU8[f.pixels + i] !== want[i];
+    return { wrong, size: [c.width, c.height], frame: [f.width, f.height] };
+  }, native.png.toString('base64'));
+  assert.deepEqual(seen.frame, seen.size);
+  assert.equal(seen.wrong, 0, 'bytes of the page\'s frame bitmap that differ from the native frame');
+}
+
 // A fresh page (no kept file), the script played through send; what was seen.
 async function playLevel(t, makeSend) {
   const context = await browser.newContext({ hasTouch: true, viewport: { width: 360, height: 640 },
@@ -133,6 +186,8 @@ async function playLevel(t, makeSend) {
     page.on('pageerror', (e) => problems.push('exception: ' + e.message));
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => window.Module && Module.quib && Module._SysWebSave, null, { timeout: 15000 });
+    // (the card goes up once the program has started)
+    await page.waitForFunction(() => Module.quib.stats.cards >= 1, null, { timeout: 15000 });
     assert.equal(await page.evaluate(() => Module.quib.stats.cards), 1, 'a first start shows the controls card');
     await dismissCard(page);  // before the first tick, as a player puts it away
     const send = await makeSend(page, context);
@@ -162,6 +217,7 @@ async function playLevel(t, makeSend) {
       await step(tick);
     }
     t.diagnostic(tick + ' ticks played in ' + (Date.now() - started) + ' ms');
+    await compareWithNative(t, page, tick);
     assert.equal(s.level, 1);
     assert.equal(s.play, PLAY_COMPLETE, 'the completion screen');
     assert.equal(s.completePhase, COMPLETE_SHOWN, 'the tallies drawn');

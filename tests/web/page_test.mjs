@@ -153,8 +153,9 @@ test('the program starts in the page from a static server, with the intro on its
   rec = await recordUntil((r) => word(r, REC.intro) >= INTRO_FIRST_PAUSE, 'the intro under way');
   assert.equal(rec[REC.stylusDown], 0);
   await page.waitForFunction(() => Module.quib.stats.frames > 3, null, { timeout: WAIT_MS });
-  // the canvas shows the frame bitmap exactly, and that is a picture
-  const seen = await page.evaluate(({ x, y, size }) => {
+  // the canvas shows the frame bitmap exactly once the browser has drawn
+  // (the page puts the presents into it then), and that is a picture
+  const seen = await page.evaluate(({ x, y, size }) => new Promise((resolve) => requestAnimationFrame(() => {
     const c = document.getElementById('screen');
     const pixels = c.getContext('2d').getImageData(x, y, size, size).data;
     const frame = Module.quib.frame();
@@ -165,15 +166,14 @@ test('the program starts in the page from a static server, with the intro on its
         const i = (row * size + col) * 4;
         const rgb = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
         colours.add(rgb);
-        const p = HEAPU16[(frame.pixels >> 1) + (y + row) * frame.width + x + col];
-        const r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        const want = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-        if (rgb !== want) wrong++;
+        const at = frame.pixels + ((y + row) * frame.width + x + col) * 4;
+        const want = (HEAPU8[at] << 16) | (HEAPU8[at + 1] << 8) | HEAPU8[at + 2];
+        if (rgb !== want || HEAPU8[at + 3] !== 255) wrong++;
       }
     }
     const s = Module.quib.stats;
-    return { colours: colours.size, wrong, firstFrameMs: s.firstFrameMs, sinceNavigation: s.startMs + s.firstFrameMs };
-  }, FRAME);
+    resolve({ colours: colours.size, wrong, firstFrameMs: s.firstFrameMs, sinceNavigation: s.startMs + s.firstFrameMs });
+  })), FRAME);
   assert.equal(seen.wrong, 0, 'canvas pixels that differ from the frame bitmap');
   assert.ok(seen.colours >= 8, 'the frame holds a picture, not ' + seen.colours + ' colours');
   t.diagnostic('first frame ' + Math.round(seen.sinceNavigation) + ' ms after the navigation, ' +
