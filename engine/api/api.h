@@ -74,6 +74,13 @@ enum : uint32_t {
   RES_MAX_SIZE = 64000,  // larger resources report size 0
 };
 
+// The data-file locations, in the order the loader tries them.
+enum : uint16_t {
+  RES_FOLDER_CURRENT = 0,  // the current directory
+  RES_FOLDER_USER = 1,     // the user's data directory
+  RES_FOLDER_INSTALL = 2,  // the installed data directory
+};
+
 // Audio rate codes (SndOpen) and their output rates.
 enum : uint8_t { SND_RATE_8000 = 0, SND_RATE_11025, SND_RATE_22050, SND_RATE_44100, SND_RATE_CODES };
 constexpr uint32_t SND_RATE_HZ[SND_RATE_CODES] = {8000, 11025, 22050, 44100};
@@ -88,6 +95,9 @@ void* SysGetGameRecord();                      // null when none is registered
 void SysSetGameRecord(void* record);           // null unregisters
 uint16_t ResGetSize(ResourceId id);            // 0 when absent, empty or > 64000
 void* ResLoad(ResourceId id);                  // new tracked block; null when absent
+// The folder of a data-file location (RES_FOLDER_*), as the loader searches
+// it; valid until the next call.
+const char* ResGetFolder(uint16_t location);
 void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or no memory
 void SysFree(void* block);                     // null and untracked blocks ignored
 void SysRelease(void* block);                  // the same as SysFree
@@ -129,6 +139,18 @@ void GfxClearTarget();
 // Application interface: the routines the game module supplies, handed to
 // the engine's program entry as one table.
 
+// An option of the application's own on the command line, beside the engine's.
+struct AppOption {
+  const char* name;   // "--level"
+  const char* value;  // what follows it, as the usage names it ("FILE"); null for a flag
+  const char* help;   // its line in the usage
+};
+// One the command line gave.
+struct AppOptionGiven {
+  const char* name;
+  const char* value;  // null for a flag
+};
+
 struct AppInterface {
   const char* (*getName)();                  // GameGetName: names the preferences file and the window
   void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
@@ -140,6 +162,15 @@ struct AppInterface {
   bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
   void (*destroy)();                         // GameDestroy
   const char* title;                         // window title; null: the name
+  // The application's own options, ended by one with a null name; null: none.
+  const AppOption* options;
+  // Takes those the command line gave, in their order (count may be 0), once
+  // per run before anything starts: null when taken, else why they are
+  // refused (the program then exits 2). Null: none are taken.
+  const char* (*takeOptions)(const AppOptionGiven* given, int count);
+  // The preferences file's name in the user's data directory, asked after
+  // create; null, or a null answer: "<name>-preferences.dat".
+  const char* (*getPrefsName)();
 };
 
 // Runs the program: parses the command line, picks the backend, runs the
@@ -157,3 +188,6 @@ bool GamePrefsValid(const void* image, uint16_t size);  // the layout marks of a
 bool GameCreate();               // false: the loop does not run
 bool GameHandleEvent(const Event* event);  // true for the known event types
 void GameDestroy();
+const AppOption* GameOptions();  // --level, --room, --no-user-levels
+const char* GameTakeOptions(const AppOptionGiven* given, int count);  // null when taken, else why not
+const char* GameGetPrefsName();  // "Quib-preferences-custom.dat" when a level is replaced; null otherwise

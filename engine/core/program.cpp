@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
@@ -13,6 +14,22 @@
 namespace {
 void NameProgram(const AppInterface* app) {
   if (app != nullptr && app->getName != nullptr) PlatSetProgramName(app->getName());
+}
+
+const AppOption* OptionsOf(const AppInterface* app) { return app != nullptr ? app->options : nullptr; }
+
+// The application's own options handed over; false (told on standard
+// error) when it refuses them.
+bool HandOver(const AppInterface* app, const PlatOptions& options) {
+  if (app == nullptr || app->takeOptions == nullptr) return true;
+  std::vector<AppOptionGiven> given;
+  for (const PlatAppOption& o : options.appOptions) {
+    given.push_back(AppOptionGiven{o.name.c_str(), o.flag ? nullptr : o.value.c_str()});
+  }
+  const char* refused = app->takeOptions(given.data(), int(given.size()));
+  if (refused == nullptr) return true;
+  std::fprintf(stderr, "%s\n", refused);
+  return false;
 }
 }  // namespace
 
@@ -52,7 +69,10 @@ int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const
   NameProgram(app);  // the backend's open reads the program's folders already
   if (!options.dataDir.empty()) PlatSetUserDataDir(options.dataDir);
   int code = SYS_EXIT_NO_DISPLAY;
-  if (backend->open(options)) {
+  // the application's options may read the folders, which are known now
+  if (!HandOver(app, options)) {
+    code = SYS_EXIT_USAGE;
+  } else if (backend->open(options)) {
     PlatSelect(backend);
     code = SysMain(app, options.width, options.height);
     PlatSelect(nullptr);
@@ -88,8 +108,8 @@ int SysRunProgram(const AppInterface* app, int argc, char** argv) {
   NameProgram(app);  // for the usage text
   PlatOptions options;
   std::string error;
-  if (!PlatParseOptions(argc, argv, &options, &error)) {
-    const bool help = error == PlatUsage() || error == PlatVersion();
+  if (!PlatParseOptions(argc, argv, &options, &error, OptionsOf(app))) {
+    const bool help = error == PlatUsage(OptionsOf(app)) || error == PlatVersion();
     std::fprintf(help ? stdout : stderr, "%s%s", error.c_str(), help || error.back() == '\n' ? "" : "\n");
     return help ? SYS_EXIT_OK : SYS_EXIT_USAGE;
   }

@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/api.h"
+
+// One of the application's own options as the command line gave it.
+struct PlatAppOption {
+  std::string name;   // "--level"
+  std::string value;  // "" for a flag
+  bool flag = false;  // no value follows it
+};
+
 // What the program was asked to do at start.
 struct PlatOptions {
   bool headless = false;
@@ -19,16 +28,20 @@ struct PlatOptions {
   std::vector<uint32_t> frameTicks;  // headless: ticks whose frame is saved as PNG
   std::string dataDir;        // overrides the user's data directory
   std::string recordPath;     // window: input is written here as a headless script
+  std::vector<PlatAppOption> appOptions;  // the application's own, in their order
 };
 
 // Display sizes the game takes: its 160 x 160 frame must fit.
 constexpr int PLAT_DISPLAY_MIN = 160;
 constexpr int PLAT_DISPLAY_MAX = 4096;
 
-// Parses the command line; false with a message in error when it is wrong,
-// or with the text --help or --version asks for.
-bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-std::string PlatUsage();    // the --help text
+// Parses the command line, with the application's own options of appTable
+// (ended by a null name; null: none) kept in appOptions; false with a
+// message in error when it is wrong, or with the text --help or --version
+// asks for.
+bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error,
+                      const AppOption* appTable = nullptr);
+std::string PlatUsage(const AppOption* appTable = nullptr);  // the --help text, with appTable's lines
 std::string PlatVersion();  // the --version text: "<program> <version>"
 
 // The program's name, the application's name in lower case: it leads every

@@ -1,6 +1,7 @@
 // Backend selection, the command line, and the game's folders.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -87,6 +88,25 @@ bool ParseTickList(const char* text, std::vector<uint32_t>* out) {
   return !out->empty();
 }
 
+// The application's option of this name; null when it has none.
+const AppOption* FindAppOption(const AppOption* table, const std::string& name) {
+  for (const AppOption* o = table; o != nullptr && o->name != nullptr; o++) {
+    if (name == o->name) return o;
+  }
+  return nullptr;
+}
+
+// The usage lines of the application's options, in the column of the engine's.
+std::string AppUsage(const AppOption* table) {
+  std::string text;
+  for (const AppOption* o = table; o != nullptr && o->name != nullptr; o++) {
+    std::string left = std::string("  ") + o->name + (o->value != nullptr ? std::string(" ") + o->value : "");
+    left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
+    text += left + (o->help != nullptr ? o->help : "") + "\n";
+  }
+  return text;
+}
+
 // Creates every missing folder of path; true when it exists afterwards.
 bool MakeDirs(const std::string& path) {
   std::string part;
@@ -126,7 +146,7 @@ void PlatReport(const char* format, ...) {
   std::fputs(line.c_str(), stderr);
 }
 
-std::string PlatUsage() {
+std::string PlatUsage(const AppOption* appTable) {
   return std::string("usage: ") + gProgramName + " [options]\n" +
          "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
@@ -137,7 +157,8 @@ std::string PlatUsage() {
          "  --script FILE     headless: input script\n"
          "  --ticks N         headless: close the window after N timer ticks\n"
          "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
-         "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
+         "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n" +
+         AppUsage(appTable) +
          "  --help            this text\n"
          "  --version         the program's version\n"
          "files:\n"
@@ -150,7 +171,7 @@ std::string PlatUsage() {
 
 std::string PlatVersion() { return gProgramName + " " QUIB_VERSION "\n"; }
 
-bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error) {
+bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error, const AppOption* appTable) {
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -168,7 +189,7 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     } else if (arg == "--fullscreen") {
       options->fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {
-      *error = PlatUsage();
+      *error = PlatUsage(appTable);
       return false;
     } else if (arg == "--version") {
       *error = PlatVersion();
@@ -212,10 +233,18 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       if (!need("a folder")) return false;
       options->dataDir = value;
       i++;
+    } else if (const AppOption* own = FindAppOption(appTable, arg)) {
+      PlatAppOption given{arg, "", own->value == nullptr};
+      if (!given.flag) {
+        if (!need(own->value)) return false;
+        given.value = value;
+        i++;
+      }
+      options->appOptions.push_back(given);
     } else {
       Fail(error, "unknown option ", arg);
       error->append("\n");
-      error->append(PlatUsage());
+      error->append(PlatUsage(appTable));
       return false;
     }
   }

@@ -30,7 +30,12 @@ bool GameCreate() {
 void GameDestroy() {
   SysFree(SysGetGameRecord());
   SysSetGameRecord(nullptr);
+  GameLevelsClear();
 }
+
+// A run with levels of the player's keeps its own file, so that the real
+// one's hiscores and game in progress are never overwritten.
+const char* GameGetPrefsName() { return GameLevelsMark() != 0 ? GAME_CUSTOM_PREFS : nullptr; }
 
 // The live callbacks, and their slots in the record image, which a loaded
 // image may have left set.
@@ -80,6 +85,9 @@ const AppInterface* GameApp() {
       .handleEvent = GameHandleEvent,
       .destroy = GameDestroy,
       .title = "Quib: or Smolderix (TROLK)",
+      .options = GameOptions(),
+      .takeOptions = GameTakeOptions,
+      .getPrefsName = GameGetPrefsName,
   };
   return &kApp;
 }

@@ -159,10 +159,10 @@ TEST(LevelDesignCheck, FindsTheFaults) {
        "room 0,0: left edge open at row 1 off the level's edge"},
       {"an enemy of another world",
        [](LevelModel& m) { Room(m, 2, 0).enemies[4] = EnemyRecord{15, ENEMY_LEFT, 3, 6, 0}; },
-       "room 2,0: enemy 4 is of kind 15, not of level 1"},
+       "room 2,0: enemy 4: is of kind 15, not of level 1"},
       {"an item in the top wall",
        [](LevelModel& m) { Room(m, 2, 0).items[9] = ItemRecord{ITEM_TREASURE_FIRST, 1, 10, 4, 0}; },
-       "room 2,0: item 9 lies in a wall at cell 10,4"},
+       "room 2,0: item 9: lies in a wall at cell 10,4"},
       {"a gate without its switch",
        [](LevelModel& m) {
          for (LevelRoom& room : m.rooms) {
@@ -171,7 +171,7 @@ TEST(LevelDesignCheck, FindsTheFaults) {
            }
          }
        },
-       "link 1: a gate without a switch"},
+       "room 4,4: door 0: link 1: a gate without a switch"},
       {"the key of the exit door taken away",
        [](LevelModel& m) {
          for (LevelRoom& room : m.rooms) {
@@ -180,7 +180,7 @@ TEST(LevelDesignCheck, FindsTheFaults) {
            }
          }
        },
-       "the exit cannot be reached from the start"},
+       "room 2,4: the exit cannot be reached from the start"},
       {"a start in the air",
        [](LevelModel& m) {
          for (int c = 0; c < ROOM_COLUMNS; c++) m.rooms[2].map[8 * ROOM_COLUMNS + c] = c == 0 || c == 31 ? 1 : 0;
