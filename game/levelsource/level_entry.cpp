@@ -13,6 +13,10 @@ namespace {
 constexpr int kCells = ROOM_ROWS * ROOM_COLUMNS;
 constexpr int kHeroColumns = 2;  // the hero's 10 x 15 pixels in cells
 constexpr int kHeroRows = 3;
+// Columns of his left edge that keep him inside the room: play takes him
+// into the next room when his x is below 2 or above 147.
+constexpr int kFirstColumn = 1;
+constexpr int kLastColumn = ROOM_COLUMNS - 3;
 
 std::string Num(int v) { return std::to_string(v); }
 
@@ -97,7 +101,7 @@ bool LevelRoomEntry(const LevelModel& model, int column, int row, LevelStart* en
   flood.Run();
   int best = -1;
   for (int r = 0; r + kHeroRows < ROOM_ROWS; r++) {
-    for (int c = 0; c + kHeroColumns <= ROOM_COLUMNS; c++) {
+    for (int c = kFirstColumn; c <= kLastColumn; c++) {
       const int d = StandingDistance(flood, target, c, r);
       if (d >= 0 && (best < 0 || d < best)) {
         best = d;
