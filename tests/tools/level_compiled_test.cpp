@@ -4,9 +4,9 @@
 // levels apart, and a room's entry point for quib --room.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tools/quibpack/quibpack.h"
@@ -109,17 +109,16 @@ TEST(LevelCompileText, TellsTiledProblemsAtTheirObjectAndCountsTheRest) {
   ASSERT_TRUE(LevelTiledWrite(model, "tiles.png", &tmx, &error)) << error;
   LevelCompiled compiled;
   EXPECT_FALSE(LevelCompileText(tmx, "l1.tmx", &compiled, &error));
-  std::smatch m;
+  int line = 0, column = 0, told = 0;
   const std::string first = error.substr(0, error.find('\n'));
-  ASSERT_TRUE(std::regex_search(first, m, std::regex("^l1\\.tmx:([0-9]+):([0-9]+): room 2,0: item 0: lies in a wall")))
-      << first;
+  ASSERT_EQ(std::sscanf(first.c_str(), "l1.tmx:%d:%d: %n", &line, &column, &told), 2) << first;
+  EXPECT_EQ(first.substr(size_t(told)).rfind("room 2,0: item 0: lies in a wall", 0), 0u) << first;
   const std::vector<std::string> lines = Lines(tmx);
-  const size_t line = size_t(std::stoi(m[1].str())) - 1;
-  ASSERT_LT(line, lines.size());
-  EXPECT_EQ(lines[line].substr(size_t(std::stoi(m[2].str())) - 1, 7), "<object") << lines[line];
-  const std::vector<std::string> told = Lines(error);
-  EXPECT_EQ(told.size(), size_t(LEVEL_PROBLEMS_SHOWN) + 1) << error;
-  EXPECT_NE(told.back().find("more problems"), std::string::npos) << told.back();
+  ASSERT_TRUE(line >= 1 && size_t(line) <= lines.size()) << first;
+  EXPECT_EQ(lines[size_t(line) - 1].substr(size_t(column) - 1, 7), "<object") << lines[size_t(line) - 1];
+  const std::vector<std::string> all = Lines(error);
+  EXPECT_EQ(all.size(), size_t(LEVEL_PROBLEMS_SHOWN) + 1) << error;
+  EXPECT_NE(all.back().find("more problems"), std::string::npos) << all.back();
 }
 
 TEST(LevelCompileText, MarksTellLevelsApart) {
