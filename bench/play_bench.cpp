@@ -12,6 +12,7 @@
 #include "engine/platform/headless.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
+#include "tests/common/room_source.h"
 #include "tools/quibpack/quibpack.h"
 
 namespace {
@@ -27,17 +28,7 @@ std::string BusyRoom() {
   }
   map[25] = std::string(32, 'A');
   for (int r = 21; r < 25; r++) map[size_t(r)][0] = map[size_t(r)][31] = 'A';
-  std::string border = "   +";
-  for (int c = 0; c < 3; c++) border += std::string(32, '-') + "+";
-  border += "\n";
-  std::string text = "level 1\ntiles 0 1\nmap 0\n" + border;
-  for (int r = 0; r < 26; r++) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%2d |", r);
-    text += number + std::string(32, ' ') + "|" + std::string(32, ' ') + "|" + map[size_t(r)] + "|\n";
-  }
-  text += border;
-  text += "room 2,0\n  background 3\n";
+  std::string text = RoomSource(map, 2, 0, "  background 3\n");
   for (int e = 0; e < 5; e++) {
     text += "  enemy " + std::to_string(e) + ": kind " + std::to_string(3 + e) + (e % 2 == 0 ? " right" : " left") +
             " at " + std::to_string(3 + 5 * e) + ",26\n";
