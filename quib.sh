@@ -173,7 +173,7 @@ case "${1:-play}" in
     build_web
     ;;
   bench)
-    need_packages libbenchmark-dev libxmp-dev ancient
+    need_packages libbenchmark-dev libxmp-dev libancient-dev
     configure_build build/bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
     exec build/bench/bench/bench
     ;;
