@@ -3,10 +3,13 @@
 // patrol and the hero firing a pistol across the room.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/summary.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/platform/headless.h"
@@ -101,11 +104,19 @@ void BM_PlayBusyRoomTick(benchmark::State& state) {
   BusyPlay play;
   if (!play.ok) return state.SkipWithError("no play in the busy room");
   int64_t shots = 0, enemies = 0;
+  std::vector<double> rates;
+  int64_t ticks = 0;
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     play.Keep();
     GameTick();
     shots += GameRec()->shotStep != 0 ? 1 : 0;
+    if (++ticks % 5000 == 0) {
+      rates.push_back(5000 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+    }
   }
+  if (!rates.empty()) BenchRecord(BenchFigure{"play in the busy room, presented every tick: ticks per second", rates, 100000, true});
   for (int i = 0; i < ROOM_ENEMY_SLOTS; i++) enemies += EnemyActive(RoomEnemies()[i]) ? 1 : 0;
   state.counters["ticks_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["shot_ticks"] = double(shots) / double(state.iterations());

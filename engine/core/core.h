@@ -46,6 +46,9 @@ struct EngineRecord {
   uint16_t* colorTable;     // 256 entries, tracked; 5-6-5 of each index
   // converts a rectangle of a surface into the frame bitmap at (dx, dy); GfxConvert565
   void (*presentRoutine)(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+  Surface* presented;       // W x H: the screen's indices as the frame bitmap shows them; null when none
+  uint8_t presentedValid;   // 1 while presented and the frame bitmap agree (a whole present of the screen)
+  uint8_t presentWhole;     // 1: every present converts its whole rectangle, as the reference does
   uint32_t keyMask;         // ButtonMask bits whose key events are suppressed
   // tracked memory
   AllocEntry* allocTable;   // capacity + 1 entries, plain heap

@@ -85,7 +85,19 @@ int SysRunOptions(const AppInterface* app, const PlatOptions& options) {
     PlatReport("a headless run needs --ticks N or a quit in its script");
     return SYS_EXIT_USAGE;
   }
-  return SysRunBackend(app, options.headless ? PlatHeadlessBackend() : PlatWindowBackend(), options);
+  if (!options.headless) return SysRunBackend(app, PlatWindowBackend(), options);
+  // a headless run never reads or replaces the player's own files: without a
+  // folder named for it, it runs in a scratch folder of its own
+  if (!options.dataDir.empty() || PlatUserDataDirGiven()) return SysRunBackend(app, PlatHeadlessBackend(), options);
+  PlatOptions scratch = options;
+  scratch.dataDir = PlatScratchDirMake();
+  if (scratch.dataDir.empty()) {
+    PlatReport("no scratch folder for a headless run; give it --data-dir");
+    return SYS_EXIT_START;
+  }
+  const int code = SysRunBackend(app, PlatHeadlessBackend(), scratch);
+  PlatScratchDirRemove(scratch.dataDir);
+  return code;
 }
 
 int SysRunProgram(const AppInterface* app, int argc, char** argv) {
@@ -93,7 +105,7 @@ int SysRunProgram(const AppInterface* app, int argc, char** argv) {
   PlatOptions options;
   std::string error;
   if (!PlatParseOptions(argc, argv, &options, &error)) {
-    const bool help = error == PlatUsage();
+    const bool help = error == PlatUsage() || error == PlatVersion();
     std::fprintf(help ? stdout : stderr, "%s%s", error.c_str(), help || error.back() == '\n' ? "" : "\n");
     return help ? SYS_EXIT_OK : SYS_EXIT_USAGE;
   }

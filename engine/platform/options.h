@@ -35,9 +35,15 @@ struct PlatOptions {
   std::string recordPath;     // window: input is written here as a headless script
 };
 
-// Parses the command line; false with a message in error when it is wrong.
+// Display sizes the game takes: its 160 x 160 frame must fit.
+constexpr int PLAT_DISPLAY_MIN = 160;
+constexpr int PLAT_DISPLAY_MAX = 4096;
+
+// Parses the command line; false with a message in error when it is wrong,
+// or with the text --help or --version asks for.
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-std::string PlatUsage();  // the --help text
+std::string PlatUsage();    // the --help text
+std::string PlatVersion();  // the --version text: "<program> <version>"
 
 // The program's name, the application's name in lower case: it leads every
 // note on standard error ("quib: ...") and names the program's folders and
@@ -53,6 +59,11 @@ void PlatReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string PlatUserDataDir();
 std::string PlatInstallDataDir();
 void PlatSetUserDataDir(const std::string& dir);   // tests point it at a scratch folder
+bool PlatUserDataDirGiven();  // true when set so, or named by QUIB_DATA_DIR
+// A new private folder under $TMPDIR (or /tmp) for one run; "" when none can
+// be made. Remove takes it away with what the run left in it.
+std::string PlatScratchDirMake();
+void PlatScratchDirRemove(const std::string& dir);
 bool PlatMakeDirs(const std::string& path);  // true when the folder exists afterwards
 
 // The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/<program>,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,9 @@
 #include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 
+#ifndef QUIB_VERSION
+#define QUIB_VERSION "0"
+#endif
 #ifndef QUIB_INSTALL_DATADIR
 #define QUIB_INSTALL_DATADIR "/usr/local/share/quib"
 #endif
@@ -66,7 +70,7 @@ bool ParseSize(const char* text, PlatOptions* options) {
   int h = 0;
   char tail = 0;
   if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
-  if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  if (w < PLAT_DISPLAY_MIN || h < PLAT_DISPLAY_MIN || w > PLAT_DISPLAY_MAX || h > PLAT_DISPLAY_MAX) return false;
   options->width = w;
   options->height = h;
   return true;
@@ -77,7 +81,7 @@ bool ParseTickList(const char* text, std::vector<uint32_t>* out) {
   std::string item;
   while (std::getline(list, item, ',')) {
     long value = 0;
-    if (!ParseNumber(item.c_str(), 0, 100000000, &value)) return false;
+    if (!ParseNumber(item.c_str(), 0, HEADLESS_TICK_MAX, &value)) return false;
     out->push_back(static_cast<uint32_t>(value));
   }
   return !out->empty();
@@ -137,8 +141,17 @@ std::string PlatUsage() {
          "  --ticks N         headless: close the window after N timer ticks\n"
          "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
          "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "  --version         the program's version\n"
+         "files:\n"
+         "  preferences and screenshots in $XDG_DATA_HOME/" + gProgramName + " (~/.local/share/" + gProgramName +
+         "), or --data-dir\n"
+         "  (a headless run keeps them only in --data-dir or $QUIB_DATA_DIR; without either it saves nothing)\n"
+         "  controls.txt, window.txt and gamecontrollerdb.txt in $XDG_CONFIG_HOME/" + gProgramName +
+         " (~/.config/" + gProgramName + ")\n";
 }
+
+std::string PlatVersion() { return gProgramName + " " QUIB_VERSION "\n"; }
 
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error) {
   for (int i = 1; i < argc; i++) {
@@ -160,9 +173,16 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     } else if (arg == "--help" || arg == "-h") {
       *error = PlatUsage();
       return false;
+    } else if (arg == "--version") {
+      *error = PlatVersion();
+      return false;
     } else if (arg == "--size") {
       if (!need("WxH")) return false;
-      if (!ParseSize(value, options)) return Fail(error, "bad --size: ", value);
+      if (!ParseSize(value, options)) {
+        Fail(error, "bad --size: ", value);
+        error->append(" (width and height from 160, the game's frame, to 4096)");
+        return false;
+      }
       i++;
     } else if (arg == "--scale") {
       if (!need("a number")) return false;
@@ -186,7 +206,7 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       i++;
     } else if (arg == "--ticks") {
       if (!need("a number")) return false;
-      if (!ParseNumber(value, 1, 100000000, &number)) return Fail(error, "bad --ticks: ", value);
+      if (!ParseNumber(value, 1, HEADLESS_TICK_MAX, &number)) return Fail(error, "bad --ticks: ", value);
       options->ticks = static_cast<uint32_t>(number);
       i++;
     } else if (arg == "--script") {
@@ -221,6 +241,24 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
 }
 
 void PlatSetUserDataDir(const std::string& dir) { gUserDataDir = dir; }
+
+bool PlatUserDataDirGiven() {
+  const char* forced = std::getenv("QUIB_DATA_DIR");
+  return !gUserDataDir.empty() || (forced != nullptr && forced[0] != 0);
+}
+
+std::string PlatScratchDirMake() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + gProgramName + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
+}
+
+void PlatScratchDirRemove(const std::string& dir) {
+  std::error_code ignored;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
 
 std::string PlatUserDataDir() {
   std::string dir = gUserDataDir;

@@ -136,6 +136,8 @@ struct PlatformBackend {
   void (*closeAudio)();
   void (*queueAudio)(const uint8_t* data, uint32_t bytes);  // mixing thread
   uint32_t (*queuedAudio)();                      // bytes not yet played; mixing thread
+  // the stream stops (true) or starts again (false) being fed; stopped, the
+  // device plays out what it holds and then rests, without a step
   void (*pauseAudio)(bool paused);
   uint32_t (*audioBufferFrames)(uint32_t rate);   // frames per stream buffer at rate, the platform's choice
   bool (*raiseThreadPriority)();                  // the calling thread above normal; false: refused; mixing thread

@@ -35,7 +35,6 @@ struct HeadlessState {
   // audio, shared with the mixing thread
   std::mutex audioLock;
   bool audioOpen = false;
-  bool audioPaused = true;
   PlatAudioSpec audioSpec{};
   std::deque<uint8_t> audioQueue;
   std::vector<uint8_t> audioPlayed;
@@ -80,7 +79,7 @@ void ApplyStep(const HeadlessStep& step) {
 void ConsumeAudio(uint64_t ms) {
   HeadlessState& s = *gState;
   std::lock_guard<std::mutex> hold(s.audioLock);
-  if (!s.audioOpen || s.audioPaused) return;
+  if (!s.audioOpen) return;
   uint64_t total = s.audioRemainder + ms * s.audioSpec.rate;
   uint64_t bytes = total / 1000;
   s.audioRemainder = total % 1000;
@@ -244,7 +243,6 @@ void HlShowFrame(int, int, int, int) {}
 bool HlOpenAudio(const PlatAudioSpec& spec) {
   std::lock_guard<std::mutex> hold(gState->audioLock);
   gState->audioOpen = true;
-  gState->audioPaused = false;
   gState->audioSpec = spec;
   gState->audioQueue.clear();
   gState->audioPlayed.clear();
@@ -268,10 +266,8 @@ uint32_t HlQueuedAudio() {
   return static_cast<uint32_t>(gState->audioQueue.size());
 }
 
-void HlPauseAudio(bool paused) {
-  std::lock_guard<std::mutex> hold(gState->audioLock);
-  gState->audioPaused = paused;
-}
+// The headless device plays what it holds either way, byte for byte.
+void HlPauseAudio(bool) {}
 
 // The desktop's buffer, so that the virtual clock measures the desktop's delay.
 uint32_t HlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }

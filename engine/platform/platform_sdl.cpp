@@ -28,11 +28,15 @@ struct SdlState {
   int scale = 1;
   bool fullscreen = false;
   SDL_AudioDeviceID audio = 0;
+  PlatAudioLevel level;   // the 8-bit mono stream on its way to the speaker
+  bool leveled = false;   // the stream is 8-bit mono
   SDL_GameController* pads[4] = {};
   PlatControls controls;  // the controls file, read at open
 };
 
 SdlState* gSdl = nullptr;
+
+constexpr int kCloseWaitMs = 200;  // the longest a closing device plays out what it holds
 
 // Keys outside the controls file: F5 to F7, which make key events of their
 // own; letters give their capitals (name entry) unless a game button has them.
@@ -259,11 +263,27 @@ void OpenControllers() {
   }
 }
 
+// SDL falls back to its offscreen driver when no display answers, and a game
+// would run there unseen: only a driver asked for by name may draw nowhere.
+bool SdlDrawsSomewhere() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr) return false;
+  const bool unseen = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  return !unseen || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
+}
+
 bool SdlOpen(const PlatOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     PlatReport("cannot open a display: %s", SDL_GetError());
     return false;
   }
+  if (!SdlDrawsSomewhere()) {
+    PlatReport("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY names one");
+    SDL_Quit();
+    return false;
+  }
+  PlatHangupCatch();  // SDL makes SIGINT and SIGTERM a quit; a closed terminal quits the same way
   gSdl = new SdlState;
   gSdl->options = options;
   PlatControlsLoad(&gSdl->controls);
@@ -340,6 +360,7 @@ bool SdlWaitMessage(PlatMessage* out) {
   while (s.input.queue.empty()) {
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 100) != 0) Translate(ev);
+    if (PlatHangupTaken()) Push(PMSG_CLOSE);
     if (PlatSingleInstanceRaiseRequested() && s.window != nullptr) {
       SDL_RestoreWindow(s.window);
       SDL_RaiseWindow(s.window);
@@ -461,11 +482,18 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
     return false;
   }
   SDL_PauseAudioDevice(gSdl->audio, 0);
+  PlatLevelReset(&gSdl->level);
+  gSdl->leveled = spec.bits == 8 && spec.channels == 1;
   return true;
 }
 
+void SdlPutAudio(const uint8_t* data, uint32_t bytes) { SDL_QueueAudio(gSdl->audio, data, bytes); }
+
 void SdlCloseAudio() {
   if (gSdl->audio != 0) {
+    // what the device holds plays out down to silence before it closes
+    if (gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
+    for (int waited = 0; waited < kCloseWaitMs && SDL_GetQueuedAudioSize(gSdl->audio) > 0; waited++) SDL_Delay(1);
     SDL_CloseAudioDevice(gSdl->audio);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -473,13 +501,20 @@ void SdlCloseAudio() {
 }
 
 void SdlQueueAudio(const uint8_t* data, uint32_t bytes) {
-  if (gSdl->audio != 0) SDL_QueueAudio(gSdl->audio, data, bytes);
+  if (gSdl->audio == 0) return;
+  if (gSdl->leveled) {
+    PlatLevelQueue(&gSdl->level, data, bytes, SdlPutAudio);
+  } else {
+    SDL_QueueAudio(gSdl->audio, data, bytes);
+  }
 }
 
 uint32_t SdlQueuedAudio() { return gSdl->audio != 0 ? SDL_GetQueuedAudioSize(gSdl->audio) : 0; }
 
+// The device plays on either way: stopped, it plays what it holds and then
+// the ramp down to silence.
 void SdlPauseAudio(bool paused) {
-  if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
+  if (gSdl->audio != 0 && paused && gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
 }
 
 uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }

@@ -45,6 +45,7 @@ struct WebState {
   bool waiting = false;         // the message wait sleeps: between two messages
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
+  PlatAudioLevel level;             // the stream on its way to the speaker
   PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
   void* audioPassData = nullptr;
   int16_t records[kInputMax * kRecordWords] = {};  // input records as the page hands them over
@@ -273,19 +274,26 @@ void WebShowFrame(int x, int y, int width, int height) {
 
 bool WebOpenAudio(const PlatAudioSpec& spec) {
   if (spec.bits != 8 || spec.channels != 1) return false;  // the page plays the game's 8-bit mono stream
+  PlatLevelReset(&gWeb->level);
   return web_audio_open(static_cast<int>(spec.rate), static_cast<int>(spec.frames)) != 0;
 }
 
 void WebCloseAudio() { web_audio_close(); }
 
-void WebQueueAudio(const uint8_t* data, uint32_t bytes) { web_audio_queue(data, static_cast<int>(bytes)); }
+void WebPutAudio(const uint8_t* data, uint32_t bytes) { web_audio_queue(data, static_cast<int>(bytes)); }
+
+void WebQueueAudio(const uint8_t* data, uint32_t bytes) { PlatLevelQueue(&gWeb->level, data, bytes, WebPutAudio); }
 
 uint32_t WebQueuedAudio() {
   const int queued = web_audio_queued();
   return queued > 0 ? static_cast<uint32_t>(queued) : 0;
 }
 
-void WebPauseAudio(bool paused) { web_audio_pause(paused ? 1 : 0); }
+// Stopped, the page plays what it holds and then the ramp down to silence.
+void WebPauseAudio(bool paused) {
+  if (paused) PlatLevelStop(&gWeb->level, WebPutAudio);
+  web_audio_pause(paused ? 1 : 0);
+}
 
 uint32_t WebAudioBufferFrames(uint32_t) { return PLAT_WEB_AUDIO_FRAMES; }
 

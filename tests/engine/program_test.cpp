@@ -72,6 +72,9 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
       {{"--size", "240"}, SYS_EXIT_USAGE, false},
       {{"--size", "0x320"}, SYS_EXIT_USAGE, false},
       {{"--size", "5000x320"}, SYS_EXIT_USAGE, false},
+      {{"--size", "100x100"}, SYS_EXIT_USAGE, false},  // the game's frame does not fit
+      {{"--size", "240x159"}, SYS_EXIT_USAGE, false},
+      {{"--version"}, SYS_EXIT_OK, false},
       {{"--scale", "17"}, SYS_EXIT_USAGE, false},
       {{"--frame-at", "4,,5"}, SYS_EXIT_USAGE, false},
       {{"--script", data.path + "/missing.txt"}, SYS_EXIT_USAGE, false},
@@ -221,6 +224,7 @@ TEST(HeadlessScript, AWrongLineIsRefusedByNumberWithItsFault) {
       {"4 move 10 40000\n", "line 1: move needs X Y"},
       {"4 lift 3\n", "line 1: unexpected 3"},
       {"2 quit\n4 quit now # no\n", "line 2: unexpected now"},
+      {"4294967306 quit\n", "line 1: tick 4294967306 is past the last, 100000000"},  // not tick 10
   };
   for (const Case& c : cases) {
     std::vector<HeadlessStep> steps;
