@@ -147,7 +147,7 @@ std::string PlatUsage() {
          "  preferences and screenshots in $XDG_DATA_HOME/" + gProgramName + " (~/.local/share/" + gProgramName +
          "), or --data-dir\n"
          "  (a headless run keeps them only in --data-dir or $QUIB_DATA_DIR; without either it saves nothing)\n"
-         "  controls.txt, window.txt and gamecontrollerdb.txt in $XDG_CONFIG_HOME/" + gProgramName +
+         "  controls.txt, window.txt, options.txt and gamecontrollerdb.txt in $XDG_CONFIG_HOME/" + gProgramName +
          " (~/.config/" + gProgramName + ")\n";
 }
 
