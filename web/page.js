@@ -474,12 +474,13 @@
     return a ? Math.max(0, a.posted - a.played) : 0;
   }
 
+  // The stream stops or starts being fed: stopped, the sink plays out what
+  // it holds (ending on the engine's ramp to silence) and then plays silence.
   function audioPause(paused) {
     const a = page.audio;
     if (!a) return;
     a.paused = paused;
-    if (paused) a.ctx.suspend().catch(() => {});
-    else unlockAudio();
+    if (!paused) unlockAudio();
   }
 
   // ---- the preferences file in IndexedDB ----

@@ -78,11 +78,6 @@ std::string WriteTemporary(const std::string& dir, const std::string& name, cons
   return path;
 }
 
-bool MarksValid(const uint8_t* image, uint16_t size) {
-  if (size <= PREF_MARK_OFFSET + 1) return true;  // an image without the game's layout marks
-  return image[PREF_MARK_OFFSET] == PREF_MARK_VALUE && image[PREF_MARK_OFFSET + 1] == 0;
-}
-
 void Refuse(const std::string& path, const std::string& reason) {
   gPref.read = PREF_READ_REFUSED;
   gPref.reason = reason;
@@ -103,7 +98,7 @@ void CheckRead(const std::string& path, const uint8_t* image, uint16_t size, siz
     Reject(path, "cut short: " + std::to_string(got) + " of " + std::to_string(size) + " bytes");
   } else if (longer) {
     Reject(path, "longer than " + std::to_string(size) + " bytes");
-  } else if (!MarksValid(image, size)) {
+  } else if (!SysAppPrefsValid(image, size)) {
     Reject(path, "layout check failed");
   }
 }

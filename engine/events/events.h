@@ -10,7 +10,7 @@
 enum : uint16_t { EVT_QUEUE_SLOTS = 128 };
 
 // Window and message loop.
-bool SysCreateWindow();                     // false when it fails or another instance runs
+PlatWindowResult SysCreateWindow();         // PLAT_WINDOW_OPEN, or why there is none
 void SysDestroyWindow();
 uint32_t SysWindowProc(const PlatMessage& message);  // 0 when handled
 void SysRunLoop();                          // returns on the platform quit message

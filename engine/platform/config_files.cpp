@@ -40,9 +40,9 @@ std::string PlatConfigDir() {
   const char* forced = std::getenv("QUIB_CONFIG_DIR");
   if (forced != nullptr && forced[0] != 0) return forced;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/quib";
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + PlatProgramName();
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != 0) return std::string(home) + "/.config/quib";
+  if (home != nullptr && home[0] != 0) return std::string(home) + "/.config/" + PlatProgramName();
   return "";
 }
 
@@ -140,13 +140,13 @@ PlatWindowPrefs PlatWindowPrefsLoad() {
   std::string why;
   PlatReadResult read = PlatReadConfigFile(path, &text, &why);
   if (read == PLAT_READ_FAILED) {
-    std::fprintf(stderr, "quib: cannot read %s (%s); the window starts at its usual size\n", path.c_str(),
+    PlatReport("cannot read %s (%s); the window starts at its usual size", path.c_str(),
                  why.c_str());
   }
   if (read != PLAT_READ_OK) return prefs;
   std::vector<std::string> problems;
   PlatWindowPrefsParse(text, &prefs, &problems);
-  for (const std::string& p : problems) std::fprintf(stderr, "quib: %s: %s (ignored)\n", path.c_str(), p.c_str());
+  for (const std::string& p : problems) PlatReport("%s: %s (ignored)", path.c_str(), p.c_str());
   return prefs;
 }
 
@@ -158,6 +158,6 @@ bool PlatWindowPrefsSave(const PlatWindowPrefs& prefs) {
   text += prefs.fullscreen ? "fullscreen = yes\n" : "fullscreen = no\n";
   std::string path = dir + kWindowFile;
   if (PlatWriteConfigFile(path, text)) return true;
-  std::fprintf(stderr, "quib: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  PlatReport("cannot write %s: %s", path.c_str(), std::strerror(errno));
   return false;
 }

@@ -245,16 +245,16 @@ void PlatControlsLoad(PlatControls* out) {
   switch (PlatReadConfigFile(path, &text, &why)) {
     case PLAT_READ_MISSING:
       if (!PlatWriteConfigFile(path, kPlatControlsFile)) {
-        std::fprintf(stderr, "quib: cannot write the default controls to %s\n", path.c_str());
+        PlatReport("cannot write the default controls to %s", path.c_str());
       }
       return;
     case PLAT_READ_FAILED:
-      std::fprintf(stderr, "quib: cannot read %s (%s); using the default controls\n", path.c_str(), why.c_str());
+      PlatReport("cannot read %s (%s); using the default controls", path.c_str(), why.c_str());
       return;
     case PLAT_READ_OK:
       break;
   }
   std::vector<std::string> problems;
   PlatControlsParse(text, out, &problems);
-  for (const std::string& p : problems) std::fprintf(stderr, "quib: %s: %s (ignored)\n", path.c_str(), p.c_str());
+  for (const std::string& p : problems) PlatReport("%s: %s (ignored)", path.c_str(), p.c_str());
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/options.h"
 
 namespace {
 std::FILE* gRecord = nullptr;
@@ -13,7 +14,8 @@ bool PlatRecordOpen(const std::string& path) {
   gRecord = std::fopen(path.c_str(), "w");
   gTicks = 0;
   if (gRecord == nullptr) return false;
-  std::fprintf(gRecord, "# quib input, recorded at the window; replay with quib --headless --script FILE\n");
+  std::fprintf(gRecord, "# %s input, recorded at the window; replay with %s --headless --script FILE\n",
+               PlatProgramName(), PlatProgramName());
   return true;
 }
 

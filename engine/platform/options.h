@@ -21,19 +21,39 @@ struct PlatOptions {
   std::string recordPath;     // window: input is written here as a headless script
 };
 
-// Parses the command line; false with a message in error when it is wrong.
+// Display sizes the game takes: its 160 x 160 frame must fit.
+constexpr int PLAT_DISPLAY_MIN = 160;
+constexpr int PLAT_DISPLAY_MAX = 4096;
+
+// Parses the command line; false with a message in error when it is wrong,
+// or with the text --help or --version asks for.
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-const char* PlatUsage();  // the --help text
+std::string PlatUsage();    // the --help text
+std::string PlatVersion();  // the --version text: "<program> <version>"
+
+// The program's name, the application's name in lower case: it leads every
+// note on standard error ("quib: ...") and names the program's folders and
+// files. "trolk" until an application names itself.
+void PlatSetProgramName(const char* appName);
+const char* PlatProgramName();
+// A note to the user on standard error: "<program>: " and the formatted text
+// and a new line.
+void PlatReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Folders: the user's data directory for the game (created when missing),
-// and the installed data directory.
+// $XDG_DATA_HOME/<program> by default, and the installed data directory.
 std::string PlatUserDataDir();
 std::string PlatInstallDataDir();
 void PlatSetUserDataDir(const std::string& dir);   // tests point it at a scratch folder
+bool PlatUserDataDirGiven();  // true when set so, or named by QUIB_DATA_DIR
+// A new private folder under $TMPDIR (or /tmp) for one run; "" when none can
+// be made. Remove takes it away with what the run left in it.
+std::string PlatScratchDirMake();
+void PlatScratchDirRemove(const std::string& dir);
 bool PlatMakeDirs(const std::string& path);  // true when the folder exists afterwards
 
-// The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/quib,
-// else ~/.config/quib; "" when none can be named. Only the SDL backend reads
+// The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/<program>,
+// else ~/.config/<program>; "" when none can be named. Only the SDL backend reads
 // or writes it: headless runs stay the same wherever they run.
 std::string PlatConfigDir();
 

@@ -82,14 +82,20 @@ inline uint32_t PlatShortAudioFrames(uint32_t rate) {
   return frames;
 }
 
+// What a backend's createWindow did.
+enum PlatWindowResult : uint8_t {
+  PLAT_WINDOW_OPEN = 0,    // the window is there
+  PLAT_WINDOW_ELSEWHERE,   // another instance runs; it was asked to raise its window
+  PLAT_WINDOW_FAILED,      // no window (the backend has said why on standard error)
+};
+
 // The backend table. Every routine is called on the GUI thread, except the
 // audio routines marked "mixing thread".
 struct PlatformBackend {
   const char* name;
   bool (*open)(const PlatOptions& options);   // false: no display
   void (*close)();
-  // window: false when another instance runs (it is raised instead)
-  bool (*createWindow)(const char* title);
+  PlatWindowResult (*createWindow)(const char* title);
   void (*destroyWindow)();                    // queues PMSG_QUIT
   // messages
   bool (*waitMessage)(PlatMessage* out);      // blocks; false only on a broken platform
@@ -111,6 +117,8 @@ struct PlatformBackend {
   void (*closeAudio)();
   void (*queueAudio)(const uint8_t* data, uint32_t bytes);  // mixing thread
   uint32_t (*queuedAudio)();                      // bytes not yet played; mixing thread
+  // the stream stops (true) or starts again (false) being fed; stopped, the
+  // device plays out what it holds and then rests, without a step
   void (*pauseAudio)(bool paused);
   uint32_t (*audioBufferFrames)(uint32_t rate);   // frames per stream buffer at rate, the platform's choice
   bool (*raiseThreadPriority)();                  // the calling thread above normal; false: refused; mixing thread

@@ -14,9 +14,8 @@ constexpr uint16_t kPaletteSize = 768;
 constexpr int8_t kFullVolume = 64;
 
 void CheckLayout(GameRecord* rec) {
-  if (rec->layoutMark != 1 || rec->layoutMark2 != 0) SysFill(rec, GAME_RECORD_SIZE, 0);
-  rec->layoutMark = 1;
-  rec->layoutMark2 = 0;
+  if (!GameRecordValid(rec)) SysFill(rec, GAME_RECORD_SIZE, 0);
+  GameRecordMark(rec);
 }
 
 // Run-time addresses and the zero slots of the image that stand for them.

@@ -189,15 +189,17 @@ TEST(WindowPrefs, SavedPrefsLoadAgain) {
   EXPECT_TRUE(back.fullscreen);
 }
 
-TEST(ConfigDir, QuibConfigDirThenXdgThenHome) {
+TEST(ConfigDir, QuibConfigDirThenXdgThenHomeInAFolderOfTheProgramsName) {
+  const std::string program = PlatProgramName();
+  PlatSetProgramName("Stand-In");
   struct Case {
     const char* forced;
     const char* xdg;
     const char* home;
     std::string expected;
   } cases[] = {
-      {"/f", "/x", "/h", "/f"},        {"", "/x", "/h", "/x/quib"},   {nullptr, "/x", "/h", "/x/quib"},
-      {nullptr, "rel", "/h", "/h/.config/quib"}, {nullptr, nullptr, "/h", "/h/.config/quib"},
+      {"/f", "/x", "/h", "/f"},        {"", "/x", "/h", "/x/stand-in"},   {nullptr, "/x", "/h", "/x/stand-in"},
+      {nullptr, "rel", "/h", "/h/.config/stand-in"}, {nullptr, nullptr, "/h", "/h/.config/stand-in"},
       {nullptr, nullptr, nullptr, ""},
   };
   const char* names[] = {"QUIB_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
@@ -220,6 +222,7 @@ TEST(ConfigDir, QuibConfigDirThenXdgThenHome) {
     if (had[i]) setenv(names[i], old[i].c_str(), 1);
     else unsetenv(names[i]);
   }
+  PlatSetProgramName(program.c_str());
 }
 
 TEST(ConfigDir, AHeadlessRunNeitherReadsNorWritesIt) {

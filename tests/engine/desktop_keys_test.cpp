@@ -275,7 +275,7 @@ TEST_F(DesktopConfig, TheWindowRemembersItsScaleAndFullscreenBetweenRuns) {
   PlatOptions first;
   first.scale = 2;
   ASSERT_TRUE(Start(&first));
-  ASSERT_TRUE(Plat()->createWindow("Quib"));
+  ASSERT_EQ(Plat()->createWindow("Quib"), PLAT_WINDOW_OPEN);
   SdlPushKey(SDL_SCANCODE_PAGEDOWN, true);  // scale 1
   SdlPushKey(SDL_SCANCODE_PAGEDOWN, false);
   SdlPushKey(SDL_SCANCODE_F11, true);       // fullscreen
@@ -288,7 +288,7 @@ TEST_F(DesktopConfig, TheWindowRemembersItsScaleAndFullscreenBetweenRuns) {
 
   // the next run, with no options, starts as the last one ended (and says so again at its end)
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(Plat()->createWindow("Quib"));
+  ASSERT_EQ(Plat()->createWindow("Quib"), PLAT_WINDOW_OPEN);
   Drain();
   Plat()->destroyWindow();
   EXPECT_NE(ReadConfig("window.txt").find("scale = 1\nfullscreen = yes\n"), std::string::npos)

@@ -8,6 +8,7 @@ FakeGame gFake;
 const char* FakeName() { return gFake.name; }
 void* FakePrefsImage() { return gFake.prefs.data(); }
 uint16_t FakePrefsSize() { return gFake.prefsSize; }
+bool FakePrefsValid(const void*, uint16_t) { return gFake.imageValid; }
 
 bool FakeCreate() {
   gFake.calls.push_back("create");
@@ -23,7 +24,16 @@ bool FakeHandleEvent(const Event* event) {
 
 void FakeDestroy() { gFake.calls.push_back("destroy"); }
 
-const AppInterface kFakeApp = {FakeName, FakePrefsImage, FakePrefsSize, FakeCreate, FakeHandleEvent, FakeDestroy, nullptr};
+const AppInterface kFakeApp = {
+    .getName = FakeName,
+    .getPrefsImage = FakePrefsImage,
+    .getPrefsSize = FakePrefsSize,
+    .prefsValid = FakePrefsValid,
+    .create = FakeCreate,
+    .handleEvent = FakeHandleEvent,
+    .destroy = FakeDestroy,
+    .title = nullptr,
+};
 }  // namespace
 
 FakeGame& Fake() { return gFake; }

@@ -18,6 +18,7 @@ struct FakeGame {
   bool createResult = true;
   bool startTimer = true;             // GameCreate starts the 40 ms timer
   uint16_t prefsSize = 64;
+  bool imageValid = true;             // what the stand-in's prefsValid answers
   std::vector<uint8_t> prefs = std::vector<uint8_t>(64, 0);
   std::function<void(const Event&)> onEvent;  // extra behaviour per event
 };

@@ -31,10 +31,7 @@ LevelModel Shipped(int level) {
   return model;
 }
 
-LevelStart StartOf(int level) {
-  const LevelInfo* info = LevelGet(int16_t(level));
-  return {info->startColumn, info->startRow, info->startX, info->startY};
-}
+LevelStart StartOf(int level) { return LevelStartOf(level); }
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
