@@ -1,8 +1,6 @@
 // Levels through Tiled: every shipped level exported by quibpack, saved by
 // Debian's Tiled itself as .tmx and as .tmj, and imported back to the
-// identical source (its comment lines aside: the licence line and notes of a
-// hand-made level stay in the source only); and the reader's answers to maps
-// it must refuse.
+// identical source; and the reader's answers to maps it must refuse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,18 +36,6 @@ class LevelTiledTest : public ::testing::Test {
 
 bool TiledInstalled() { return std::system("command -v tiled >/dev/null 2>&1") == 0; }
 
-// A level source without its comment lines.
-std::string WithoutComments(const std::string& text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    if (text[at] != '#') out += text.substr(at, end - at);
-    at = end;
-  }
-  return out;
-}
-
 std::string ShippedSource(int level) {
   const std::string prefix = std::to_string(2000 + 20 * (level - 1)) + "-";
   for (const auto& e : fs::directory_iterator(std::string(QUIB_SOURCE_DIR) + "/assets/levels")) {
@@ -58,8 +44,24 @@ std::string ShippedSource(int level) {
   return "";
 }
 
+// A level source without its comment lines: a map keeps no comments (a
+// shipped source's licence line and notes stay in the source alone).
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size() - 1;
+    if (text[at] != '#') out += text.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
+// Through Tiled and back, a shipped source is its canonical layout again,
+// all but its comments.
 TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
   if (!TiledInstalled()) GTEST_SKIP() << "Tiled is not installed (apt-get install tiled)";
   for (int level = 1; level <= 5; level++) {
@@ -75,7 +77,8 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     for (const char* ext : {".tmx", ".tmj"}) {
       const std::string back = Path("back" + L + ext + ".level");
       ASSERT_EQ(Run(tool + " import-tiled " + Path("saved" + L + ext) + " " + back), 0) << Text(Path("out.txt"));
-      EXPECT_EQ(WithoutComments(Text(back)), WithoutComments(Text(source))) << "level " << level << " through Tiled's " << ext;
+      EXPECT_EQ(WithoutComments(Text(back)), WithoutComments(Text(source)))
+          << "level " << level << " through Tiled's " << ext;
     }
   }
 }
