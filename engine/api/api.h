@@ -125,6 +125,9 @@ void EvtGetStylus(int16_t* x, int16_t* y, uint8_t* pressed);  // any out may be 
 bool EvtHasStylus();
 bool EvtIsOnScreen(const int16_t* x, const int16_t* y);
 void EvtPostQuit();
+// True when the player turned on the application's option of this index
+// (its place in AppInterface::options); false for any other index.
+bool SysOptionOn(uint8_t index);
 
 void GfxSetPalette(const uint8_t* rgb768);
 void GfxPresent();
@@ -139,14 +142,26 @@ void GfxClearTarget();
 // Application interface: the routines the game module supplies, handed to
 // the engine's program entry as one table.
 
-// An option of the application's own on the command line, beside the engine's.
+// An option of the application: off unless the player turns it on (an
+// options file, or the command line); the engine answers SysOptionOn.
 struct AppOption {
-  const char* name;   // "--level"
+  const char* name;   // "hurt-flash"; null ends the table
+  const char* about;  // one line on what it does, for the options file
+};
+enum : uint8_t { APP_OPTIONS_MOST = 32 };
+
+// Fonts of AppInterface::drawText.
+enum : uint8_t { APP_FONT_SMALL = 0, APP_FONT_LARGE = 1 };
+
+// An option of the application's own on the command line, beside the
+// engine's, with a value or as a flag.
+struct AppCommandOption {
+  const char* name;   // "--level"; null ends the table
   const char* value;  // what follows it, as the usage names it ("FILE"); null for a flag
   const char* help;   // its line in the usage
 };
 // One the command line gave.
-struct AppOptionGiven {
+struct AppCommandGiven {
   const char* name;
   const char* value;  // null for a flag
 };
@@ -162,12 +177,18 @@ struct AppInterface {
   bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
   void (*destroy)();                         // GameDestroy
   const char* title;                         // window title; null: the name
-  // The application's own options, ended by one with a null name; null: none.
-  const AppOption* options;
+  const AppOption* options;                  // the application's options; null: none
+  // Draws text in the application's font (APP_FONT_*) with its top-left at
+  // (x, y) of target, clipped to it, and gives its width in pixels; a null
+  // target only measures. The engine's controls card writes with it; null:
+  // no card.
+  int16_t (*drawText)(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font);
+  // The application's own command-line options; null: none.
+  const AppCommandOption* commandOptions;
   // Takes those the command line gave, in their order (count may be 0), once
   // per run before anything starts: null when taken, else why they are
   // refused (the program then exits 2). Null: none are taken.
-  const char* (*takeOptions)(const AppOptionGiven* given, int count);
+  const char* (*takeCommandOptions)(const AppCommandGiven* given, int count);
   // The preferences file's name in the user's data directory, asked after
   // create; null, or a null answer: "<name>-preferences.dat".
   const char* (*getPrefsName)();
@@ -188,6 +209,6 @@ bool GamePrefsValid(const void* image, uint16_t size);  // the layout marks of a
 bool GameCreate();               // false: the loop does not run
 bool GameHandleEvent(const Event* event);  // true for the known event types
 void GameDestroy();
-const AppOption* GameOptions();  // --level, --room, --no-user-levels
-const char* GameTakeOptions(const AppOptionGiven* given, int count);  // null when taken, else why not
+const AppCommandOption* GameCommandOptions();  // --level, --room, --no-user-levels
+const char* GameTakeCommandOptions(const AppCommandGiven* given, int count);  // null when taken, else why not
 const char* GameGetPrefsName();  // "Quib-preferences-custom.dat" when a level is replaced; null otherwise

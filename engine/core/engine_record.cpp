@@ -71,6 +71,8 @@ std::string SysAppPrefsName() {
   return standard;
 }
 
+bool SysOptionOn(uint8_t index) { return index < APP_OPTIONS_MOST && (gEngine.appOptions & (1u << index)) != 0; }
+
 uint16_t SysAppPrefsSize() {
   const AppInterface* app = gEngine.app;
   return app != nullptr && app->getPrefsSize != nullptr ? app->getPrefsSize() : 0;

@@ -30,6 +30,7 @@ enum PrefReadResult : int {
 struct PrefState {
   PrefReadResult read = PREF_READ_NONE;
   std::string reason;  // why it was refused
+  bool missing = false;  // there was no file: a first start
 };
 PrefState gPref;
 
@@ -119,6 +120,7 @@ void PrefLoad() {
   std::FILE* file = DataOpenInput(path, &result, &error);
   if (file == nullptr) {
     SysFill(block, size, 0);
+    gPref.missing = result == DATA_OPEN_MISSING;
     if (result != DATA_OPEN_MISSING) Refuse(path, DataOpenReason(result, error));
     return;
   }
@@ -135,6 +137,8 @@ void PrefLoad() {
   }
   CheckRead(path, static_cast<const uint8_t*>(block), size, got, longer);
 }
+
+bool PrefWasMissing() { return gPref.missing; }
 
 void PrefSave() {
   const PrefState state = gPref;

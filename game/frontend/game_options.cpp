@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr AppOption kOptions[] = {
+constexpr AppCommandOption kOptions[] = {
     {"--level", "FILE", "play the level source or Tiled map (.tmx, .tmj) FILE in place of the level of its number"},
     {"--room", "C,R", "with --level: start a new game at once in room C,R of (the first) --level"},
     {"--no-user-levels", nullptr, "leave out the .level files of levels/ in the data folders"},
@@ -28,7 +28,7 @@ constexpr AppOption kOptions[] = {
 constexpr const char* kLevelsFolder = "/levels";
 constexpr const char* kLevelEnding = ".level";
 
-std::string gRefusal;  // the text GameTakeOptions answers with
+std::string gRefusal;  // the text GameTakeCommandOptions answers with
 
 // Each line of a compiler's message as a note of its own.
 void Report(const std::string& text) {
@@ -95,9 +95,9 @@ const char* Refuse(const std::string& why) {
 
 }  // namespace
 
-const AppOption* GameOptions() { return kOptions; }
+const AppCommandOption* GameCommandOptions() { return kOptions; }
 
-const char* GameTakeOptions(const AppOptionGiven* given, int count) {
+const char* GameTakeCommandOptions(const AppCommandGiven* given, int count) {
   GameLevelsClear();
   bool folders = true;
   bool haveRoom = false;

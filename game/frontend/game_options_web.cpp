@@ -4,12 +4,12 @@
 #include "game/frontend/frontend.h"
 
 namespace {
-constexpr AppOption kOptions[] = {{nullptr, nullptr, nullptr}};
+constexpr AppCommandOption kOptions[] = {{nullptr, nullptr, nullptr}};
 }
 
-const AppOption* GameOptions() { return kOptions; }
+const AppCommandOption* GameCommandOptions() { return kOptions; }
 
-const char* GameTakeOptions(const AppOptionGiven*, int) {
+const char* GameTakeCommandOptions(const AppCommandGiven*, int) {
   GameLevelsClear();
   return nullptr;
 }

@@ -47,6 +47,20 @@ void ClearAddresses(GameRecord* rec, GameLinks* links) {
   links->onLeave = onLeave;
 }
 
+// The stylus as the last run left it in the image says nothing of this one:
+// a display without a stylus never writes these fields again, and with one
+// the first tick reads it afresh.
+void ClearStylus(GameRecord* rec) {
+  rec->stylusDown = 0;
+  rec->stylusX = 0;
+  rec->stylusY = 0;
+}
+
+void TakeOptions(GameRuntime* run) {
+  run->hurtFlash = SysOptionOn(GAME_OPTION_HURT_FLASH) ? 1 : 0;
+  run->fallProtection = SysOptionOn(GAME_OPTION_FALL_PROTECTION) ? 1 : 0;
+}
+
 // A 160-wide off-screen image, cleared to index 0.
 Surface* CreateCleared(int16_t width, int16_t height, uint8_t** pixels, int16_t* w, int16_t* h) {
   Surface* surface = GfxCreateSurface(width, height);
@@ -130,6 +144,8 @@ void GameStart() {
   GameLinks* links = GameLink();
   CheckLayout(rec);
   ClearAddresses(rec, links);
+  ClearStylus(rec);
+  TakeOptions(GameRun());
   links->gameScreen = GfxGetTarget();
   GfxGetSurfaceInfo(links->gameScreen, &links->screenPixels, &rec->screenPitch, &rec->screenRows);
   GfxClearTarget();

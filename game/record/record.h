@@ -578,6 +578,12 @@ struct RoomStart {
 // goes here.
 struct GameRuntime {
   RoomStart roomStart;          // set by GameStart; LevelLoad starts that level there
+  // the player's options (set at GameStart from the engine's SysOptionOn)
+  uint8_t hurtFlash;       // hurt-flash: every health loss flashes the hero and the HUD's health bar
+  uint8_t fallProtection;  // fall-protection: the protection after a (re)spawn also holds a fall
+  // the hurt flash
+  int16_t healthSeen;      // health when the hero was last drawn in play
+  int16_t flashFrames;     // frames left of the running flash cycle; 0: none runs
 };
 
 GameRecord* GameRec();   // the registered record (SysGetGameRecord); null when none

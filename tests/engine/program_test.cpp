@@ -101,7 +101,7 @@ struct OwnOptions {
   std::string refusal;
 };
 OwnOptions gOwn;
-const char* TakeOwn(const AppOptionGiven* given, int count) {
+const char* TakeOwn(const AppCommandGiven* given, int count) {
   for (int i = 0; i < count; i++) {
     gOwn.taken.push_back(std::string(given[i].name) + "=" + (given[i].value != nullptr ? given[i].value : "(flag)"));
     if (given[i].value != nullptr && std::string(given[i].value) == "no") gOwn.refusal = "--thing: no is refused";
@@ -111,10 +111,10 @@ const char* TakeOwn(const AppOptionGiven* given, int count) {
 const char* OwnPrefsName() { return "Own-preferences.dat"; }
 
 TEST(Program, TheApplicationsOwnOptionsReachItInOrderAndItsRefusalExits2) {
-  static const AppOption kOwn[] = {{"--thing", "X", "a thing"}, {"--flag", nullptr, "a flag"}, {nullptr, nullptr, nullptr}};
+  static const AppCommandOption kOwn[] = {{"--thing", "X", "a thing"}, {"--flag", nullptr, "a flag"}, {nullptr, nullptr, nullptr}};
   AppInterface app = *FakeApp();
-  app.options = kOwn;
-  app.takeOptions = TakeOwn;
+  app.commandOptions = kOwn;
+  app.takeCommandOptions = TakeOwn;
   app.getPrefsName = OwnPrefsName;
   ScratchDataDir data;
   struct Case {

@@ -123,9 +123,9 @@ void PlayLevelFile(FuzzReader* in, bool room) {
   const uint8_t* buttons = in->Take(in->Byte(), &buttonCount);
   const uint8_t* file = in->Rest(&fileSize);
   const std::string path = FuzzWriteFile("input.level", file, fileSize);
-  std::vector<AppOptionGiven> given = {{"--level", path.c_str()}, {"--no-user-levels", nullptr}};
-  if (room) given.push_back(AppOptionGiven{"--room", roomText});
-  if (GameTakeOptions(given.data(), int(given.size())) != nullptr) return;
+  std::vector<AppCommandGiven> given = {{"--level", path.c_str()}, {"--no-user-levels", nullptr}};
+  if (room) given.push_back(AppCommandGiven{"--room", roomText});
+  if (GameTakeCommandOptions(given.data(), int(given.size())) != nullptr) return;
   int16_t level = LEVEL_FIRST;
   while (level < LEVEL_LAST && !GameLevelReplaced(level)) level++;
   FuzzCheck(GameLevelReplaced(level), "a level taken is in place");

@@ -28,9 +28,9 @@ int LineOf(const std::string& text, const std::string& what) {
   return at == std::string::npos ? 0 : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
 }
 
-std::vector<PlatAppOption> Given(std::initializer_list<std::pair<const char*, const char*>> options) {
-  std::vector<PlatAppOption> given;
-  for (const auto& [name, value] : options) given.push_back(PlatAppOption{name, value != nullptr ? value : "", value == nullptr});
+std::vector<PlatCommandOption> Given(std::initializer_list<std::pair<const char*, const char*>> options) {
+  std::vector<PlatCommandOption> given;
+  for (const auto& [name, value] : options) given.push_back(PlatCommandOption{name, value != nullptr ? value : "", value == nullptr});
   return given;
 }
 
@@ -41,7 +41,7 @@ bool PlayedTheTestLevel(const Replay& r) {
 }
 
 // Level 1 played from the program's start to its completion screen.
-Replay PlayLevel1(const std::string& dir, const std::vector<PlatAppOption>& game) {
+Replay PlayLevel1(const std::string& dir, const std::vector<PlatCommandOption>& game) {
   return RunReplay(dir, TextOf(ReplayPath("quit-on-completion.replay")), kLongest, {}, {}, game);
 }
 
@@ -154,7 +154,7 @@ TEST(CustomLevels, RefusedLevelsSayWhereAndLeaveThePreferencesAlone) {
   WriteText(data.path + "/" + kRealPrefs, std::string(real.begin(), real.end()));
   WriteText(data.path + "/" + GAME_CUSTOM_PREFS, std::string(custom.begin(), custom.end()));
   struct Case {
-    std::vector<PlatAppOption> given;
+    std::vector<PlatCommandOption> given;
     std::string said;
   } cases[] = {
       {Given({{"--level", background.c_str()}}), background + ":" + std::to_string(bgLine) + ":14: background 12 is out of range 1..9"},
@@ -170,7 +170,7 @@ TEST(CustomLevels, RefusedLevelsSayWhereAndLeaveThePreferencesAlone) {
   };
   for (const Case& c : cases) {
     PlatOptions options = HeadlessRunOptions(data.path, "", 5);
-    options.appOptions = c.given;
+    options.commandOptions = c.given;
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunWatched(options), SYS_EXIT_USAGE) << c.said;
     const std::string said = testing::internal::GetCapturedStderr();

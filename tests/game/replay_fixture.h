@@ -47,19 +47,19 @@ inline std::string Describe(const Pages& p) {
 
 // The small test levels of tests/game/replays/levels, given as the command
 // line gives levels of the player's (--level), one for each level.
-inline std::vector<PlatAppOption> TestLevels() {
+inline std::vector<PlatCommandOption> TestLevels() {
   std::vector<std::string> files;
   for (const auto& file : std::filesystem::directory_iterator(ReplayPath("levels"))) files.push_back(file.path().string());
   std::sort(files.begin(), files.end());
-  std::vector<PlatAppOption> given;
-  for (const std::string& file : files) given.push_back(PlatAppOption{"--level", file, false});
+  std::vector<PlatCommandOption> given;
+  for (const std::string& file : files) given.push_back(PlatCommandOption{"--level", file, false});
   return given;
 }
 
 // The preferences file a run with these options keeps: its own when it
 // plays levels of the player's.
-inline std::string PrefsPath(const std::string& dir, const std::vector<PlatAppOption>& game) {
-  const bool custom = std::any_of(game.begin(), game.end(), [](const PlatAppOption& o) { return o.name == "--level"; });
+inline std::string PrefsPath(const std::string& dir, const std::vector<PlatCommandOption>& game) {
+  const bool custom = std::any_of(game.begin(), game.end(), [](const PlatCommandOption& o) { return o.name == "--level"; });
   return dir + "/" + (custom ? GAME_CUSTOM_PREFS : "Quib-preferences.dat");
 }
 
@@ -123,10 +123,10 @@ inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
 inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
                         const std::vector<uint32_t>& frameTicks = {},
                         const std::function<void(const GameRecord*)>& watch = {},
-                        const std::vector<PlatAppOption>& game = {}) {
+                        const std::vector<PlatCommandOption>& game = {}) {
   Replay replay;
   PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
-  options.appOptions = game;
+  options.commandOptions = game;
   SetTickHook([&replay, &watch](uint32_t) {
     const GameRecord* rec = GameRec();
     if (watch) watch(rec);

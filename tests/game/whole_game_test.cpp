@@ -130,9 +130,10 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   options.scale = 1;
   options.dataDir = window.path;
   options.recordPath = record;
-  options.appOptions = TestLevels();
+  options.commandOptions = TestLevels();
   std::vector<Pages> atWindow;
   GameRecord windowEnd{};
+  SetStartHook([] { PushKey(SDL_SCANCODE_Q); });  // puts the first start's controls card away
   SetTickHook([&](uint32_t tick) {
     const GameRecord* rec = GameRec();
     atWindow.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState, rec->endingState,
@@ -147,6 +148,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   });
   const int code = RunWatched(options);
   SetTickHook(nullptr);
+  SetStartHook(nullptr);
   if (code == SYS_EXIT_NO_DISPLAY) GTEST_SKIP() << "SDL2 cannot open a display here";
   ASSERT_EQ(code, SYS_EXIT_OK);
   auto reached = [&](int16_t state) {
