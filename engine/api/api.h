@@ -187,7 +187,8 @@ struct AppInterface {
   const AppCommandOption* commandOptions;
   // Takes those the command line gave, in their order (count may be 0), once
   // per run before anything starts: null when taken, else why they are
-  // refused (the program then exits 2). Null: none are taken.
+  // refused (the program then exits 2); and once more with given null when
+  // the run is over, whatever happened, to let them go. Null: none are taken.
   const char* (*takeCommandOptions)(const AppCommandGiven* given, int count);
   // The preferences file's name in the user's data directory, asked after
   // create; null, or a null answer: "<name>-preferences.dat".

@@ -28,7 +28,8 @@ bool HandOver(const AppInterface* app, const PlatOptions& options) {
   for (const PlatCommandOption& o : options.commandOptions) {
     given.push_back(AppCommandGiven{o.name.c_str(), o.flag ? nullptr : o.value.c_str()});
   }
-  const char* refused = app->takeCommandOptions(given.data(), int(given.size()));
+  static const AppCommandGiven kNone{nullptr, nullptr};  // none given: still not the null of a run's end
+  const char* refused = app->takeCommandOptions(given.empty() ? &kNone : given.data(), int(given.size()));
   if (refused == nullptr) return true;
   std::fprintf(stderr, "%s\n", refused);
   return false;
@@ -98,6 +99,7 @@ int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const
   } else {
     PlatReport("no display: the game does not start");
   }
+  if (app != nullptr && app->takeCommandOptions != nullptr) app->takeCommandOptions(nullptr, 0);
   if (!options.dataDir.empty()) PlatSetUserDataDir("");
   return code;
 }

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr AppCommandOption kOptions[] = {
-    {"--level", "FILE", "play the level source or Tiled map (.tmx, .tmj) FILE in place of the level of its number"},
-    {"--room", "C,R", "with --level: start a new game at once in room C,R of (the first) --level"},
-    {"--no-user-levels", nullptr, "leave out the .level files of levels/ in the data folders"},
+    {"--level", "FILE", "play a level source or Tiled map in place of the shipped level of its number"},
+    {"--room", "C,R", "with --level: a new game at once in room C,R of (the first) --level"},
+    {"--no-user-levels", nullptr, "leave out the levels folders (levels/ in the data folders)"},
     {nullptr, nullptr, nullptr},
 };
 constexpr const char* kLevelsFolder = "/levels";
@@ -99,6 +99,7 @@ const AppCommandOption* GameCommandOptions() { return kOptions; }
 
 const char* GameTakeCommandOptions(const AppCommandGiven* given, int count) {
   GameLevelsClear();
+  if (given == nullptr) return nullptr;  // the run is over
   bool folders = true;
   bool haveRoom = false;
   int column = 0, row = 0;
