@@ -33,7 +33,7 @@
     { vk: VK.FIRE, keys: ['Digit1', 'Numpad1'], pad: [2] },
     { vk: 0x33, keys: ['Digit3', 'Numpad3'], pad: [3] },
     { vk: VK.F8, keys: ['F8'], pad: [] },
-    { vk: VK.F1, keys: ['Escape', 'F1'], pad: [9] },  // menu-tap: the pause menu in play, back elsewhere
+    { vk: VK.F1, keys: ['Escape', 'F1'], pad: [9] },  // menu-tap: opens and closes the pause menu
     { vk: 0x71, keys: ['F2'], pad: [8] },
   ];
   const KEYS = {};

@@ -401,19 +401,30 @@ TEST(ShippedLevels, ReplaysCompleteEveryLevelWithoutDying) {
   }
 }
 
-// A new player who only holds RIGHT, closing the palm messages as they come,
-// walks from the start of level 1 to the far wall of room (4,0), across its
-// spikes, and loses no life on the way.
-TEST(ShippedLevels, HoldingRightInLevelOneCostsNoLife) {
-  std::string script = Prefix(1) + "92 down RIGHT\n";
-  for (uint32_t tick = 100; tick < 1200; tick += 20) script += std::to_string(tick) + " press RETURN\n";
-  ScratchUserDir data;
-  const Replay r = RunReplay(data.path, script, 1200);
-  const uint32_t run = r.FirstTick(&Pages::play, PLAY_RUN);
-  ASSERT_NE(run, 0u);
-  for (uint32_t at = run; at <= r.pages.size(); at++) {
-    ASSERT_NE(r.pages[at - 1].play, PLAY_DYING) << "tick " << at;
+// A new player who only holds one direction, closing the palm messages as
+// they come, loses no life on level 1: RIGHT walks him off the start balcony
+// onto the ledge below it and up to the ledge's wall, LEFT to the balcony's
+// west end.
+TEST(ShippedLevels, HoldingOneDirectionInLevelOneCostsNoLife) {
+  struct Case {
+    const char* key;
+    int16_t column, row, fromX, toX;  // where he ends up
+  };
+  const Case cases[] = {{"RIGHT", 2, 0, 130, 140}, {"LEFT", 2, 0, 10, 20}};
+  for (const Case& c : cases) {
+    std::string script = Prefix(1) + "92 down " + c.key + "\n";
+    for (uint32_t tick = 100; tick < 1200; tick += 20) script += std::to_string(tick) + " press RETURN\n";
+    ScratchUserDir data;
+    const Replay r = RunReplay(data.path, script, 1200);
+    const uint32_t run = r.FirstTick(&Pages::play, PLAY_RUN);
+    ASSERT_NE(run, 0u) << c.key;
+    for (uint32_t at = run; at <= r.pages.size(); at++) {
+      ASSERT_NE(r.pages[at - 1].play, PLAY_DYING) << c.key << " tick " << at;
+    }
+    EXPECT_EQ(r.last.lives, 5) << c.key;
+    EXPECT_EQ(r.last.roomColumn, c.column) << c.key;
+    EXPECT_EQ(r.last.roomRow, c.row) << c.key;
+    EXPECT_GE(r.last.playerX, c.fromX) << c.key;
+    EXPECT_LE(r.last.playerX, c.toX) << c.key;
   }
-  EXPECT_EQ(r.last.roomColumn, 4);
-  EXPECT_EQ(r.last.roomRow, 0);
 }

@@ -3,7 +3,12 @@
 // bar on every loss of health, fall-protection lets the protection after a
 // spawn hold a long fall; each off, play is as designed. The game takes them
 // from the engine at its start.
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/headless.h"
 #include "tests/game/hero_fixture.h"
+#include "tests/game/run_fixture.h"
 
 namespace {
 
@@ -112,6 +117,68 @@ TEST_F(GameFixture, TheGameTakesItsOptionsFromTheEngineAtItsStart) {
   EXPECT_STREQ(options[GAME_OPTION_HURT_FLASH].name, "hurt-flash");
   EXPECT_STREQ(options[GAME_OPTION_FALL_PROTECTION].name, "fall-protection");
   EXPECT_EQ(options[2].name, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1's shipped replay, headless, with options given: per tick, the hero's
+// health and a hash of the frame bitmap; the preferences file at the end.
+struct OptionRun {
+  std::vector<int16_t> health;
+  std::vector<uint64_t> frames;
+  std::vector<uint8_t> prefs;
+};
+
+OptionRun PlayLevel1(const std::vector<std::string>& options) {
+  ScratchUserDir data;
+  std::ifstream in(std::string(QUIB_SOURCE_DIR) + "/tests/game/replays/shipped/level1.replay");
+  std::stringstream script;
+  script << in.rdbuf();
+  PlatOptions run = HeadlessRunOptions(data.path, script.str(), 2400);
+  run.appOptions = options;
+  OptionRun r;
+  SetTickHook([&r](uint32_t) {
+    r.health.push_back(GameRec()->health);
+    int w = 0, h = 0;
+    const uint16_t* pixels = PlatHeadlessFrame(&w, &h);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; pixels != nullptr && i < w * h; i++) hash = (hash ^ pixels[i]) * 1099511628211ull;
+    r.frames.push_back(hash);
+  });
+  EXPECT_EQ(RunWatched(run), SYS_EXIT_OK);
+  SetTickHook(nullptr);
+  r.prefs = FileBytes(data.path + "/Quib-preferences.dat");
+  return r;
+}
+
+TEST(PlayOptionsRun, EachOptionChangesOnlyWhatItSaysOnLevel1sReplay) {
+  const OptionRun off = PlayLevel1({});
+  ASSERT_EQ(off.frames.size(), 2400u);
+  // hurt-flash: the frames of each loss and the one after, nothing else; the same game
+  const OptionRun flash = PlayLevel1({"hurt-flash=yes"});
+  ASSERT_EQ(flash.frames.size(), off.frames.size());
+  EXPECT_EQ(flash.health, off.health);
+  EXPECT_EQ(flash.prefs, off.prefs);
+  auto lost = [&](size_t t) {  // (t - k wraps round below 0: no loss there)
+    return t >= 1 && t < off.health.size() && off.health[t] < off.health[t - 1] && off.health[t] > 0;
+  };
+  int losses = 0;
+  for (size_t t = 1; t < off.frames.size(); t++) {
+    const bool differs = flash.frames[t] != off.frames[t];
+    EXPECT_TRUE(!differs || lost(t) || lost(t - 1)) << "tick " << t + 1 << ": a frame changed with no loss";
+    // a loss after three frames without one lights its frame and the next
+    if (lost(t) && !lost(t - 1) && !lost(t - 2) && !lost(t - 3) && t + 1 < off.frames.size()) {
+      losses++;
+      EXPECT_TRUE(differs && flash.frames[t + 1] != off.frames[t + 1]) << "tick " << t + 1 << ": no flash";
+    }
+  }
+  EXPECT_GT(losses, 0) << "the replay never hurts the hero: nothing was tested";
+  // fall-protection: this route never falls to death, so nothing changes
+  const OptionRun fall = PlayLevel1({"fall-protection=yes"});
+  EXPECT_EQ(fall.frames, off.frames);
+  EXPECT_EQ(fall.prefs, off.prefs);
 }
 
 }  // namespace

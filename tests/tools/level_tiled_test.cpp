@@ -44,8 +44,24 @@ std::string ShippedSource(int level) {
   return "";
 }
 
+// A level source without its comment lines: a map keeps no comments (a
+// shipped source's licence line and notes stay in the source alone).
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size() - 1;
+    if (text[at] != '#') out += text.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
+// Through Tiled and back, a shipped source is its canonical layout again,
+// all but its comments.
 TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
   if (!TiledInstalled()) GTEST_SKIP() << "Tiled is not installed (apt-get install tiled)";
   for (int level = 1; level <= 5; level++) {
@@ -61,12 +77,13 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     for (const char* ext : {".tmx", ".tmj"}) {
       const std::string back = Path("back" + L + ext + ".level");
       ASSERT_EQ(Run(tool + " import-tiled " + Path("saved" + L + ext) + " " + back), 0) << Text(Path("out.txt"));
-      EXPECT_EQ(Text(back), Text(source)) << "level " << level << " through Tiled's " << ext;
+      EXPECT_EQ(WithoutComments(Text(back)), WithoutComments(Text(source)))
+          << "level " << level << " through Tiled's " << ext;
     }
   }
 }
 
-// What a map must hold, and the line that says what it lacks.
+// What a map must hold, and the line that says what it lacks, at the place in the map.
 TEST(LevelTiledRead, RefusesWhatIsNotALevel) {
   LevelModel model;
   ASSERT_TRUE(LevelCreate(1, &model));
@@ -91,20 +108,20 @@ TEST(LevelTiledRead, RefusesWhatIsNotALevel) {
     std::string text, expected;
   };
   const Case cases[] = {
-      {"<map", "a.tmx: line 1: "},
+      {"<map", "a.tmx:1:1: "},
       {replaced("<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zlib\">"),
-       "a.tmx: tile layer data is compressed (zlib): save it as CSV or uncompressed Base64"},
+       "a.tmx:10:3: tile layer data is compressed (zlib): save it as CSV or uncompressed Base64"},
       {replaced("name=\"level\" type=\"int\" value=\"1\"", "name=\"level\" type=\"int\" value=\"7\""),
-       "a.tmx: the map has no level property 1..5"},
+       "a.tmx:4:4: the map has no level property 1..5"},
       {replaced("width=\"160\" height=\"130\"", "width=\"150\" height=\"130\""),
-       "a.tmx: the map is 150 x 130 cells, level 1 is 160 x 130"},
+       "a.tmx:2:1: the map is 150 x 130 cells, level 1 is 160 x 130"},
       {replaced("name=\"slot\" type=\"int\" value=\"3\"", "name=\"slot\" type=\"int\" value=\"12\""),
-       "a.tmx: item at 20,80: slot 12, expected 0..9"},
+       "a.tmx:153:3: item at 20,80: slot 12, expected 0..9"},
       {replaced("name=\"message\" type=\"int\" value=\"7\"", "name=\"message\" type=\"int\" value=\"70\""),
-       "a.tmx: room 0,0: item 3: palm message 70, expected 0..61"},
+       "a.tmx:153:3: room 0,0: item 3: palm message 70, expected 0..61"},
       {replaced("name=\"room 0,0\" type=\"room\" x=\"0\"", "name=\"room 0,0\" type=\"room\" x=\"160\""),
-       "a.tmx: item at 20,80 lies in room 0,0, which has no room rectangle"},
-      {"{\"width\": 160, \"height\": 130, \"layers\": [}", "a.tmx: not a Tiled JSON map (at byte 41)"},
+       "a.tmx:153:3: item at 20,80 lies in room 0,0, which has no room rectangle"},
+      {"{\"width\": 160, \"height\": 130, \"layers\": [}", "a.tmx:1:42: not a Tiled JSON map"},
   };
   for (const Case& c : cases) {
     LevelModel m;

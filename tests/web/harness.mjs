@@ -36,6 +36,7 @@ export function serve(dir) {
 // for; resolves once the game draws again (a page that steps its timer: once
 // it has taken the key).
 export async function dismissCard(page) {
+  await page.waitForFunction(() => Module.quib.stats.cards > 0, null, { timeout: 15000 });
   const stepped = await page.evaluate(() => Module.quib.stepClock() >= 0);
   const frames = await page.evaluate(() => Module.quib.stats.frames);
   await page.keyboard.press('KeyQ');

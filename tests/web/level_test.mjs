@@ -186,9 +186,8 @@ async function playLevel(t, makeSend) {
     page.on('pageerror', (e) => problems.push('exception: ' + e.message));
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => window.Module && Module.quib && Module._SysWebSave, null, { timeout: 15000 });
-    // (the card goes up once the program has started)
-    await page.waitForFunction(() => Module.quib.stats.cards >= 1, null, { timeout: 15000 });
-    assert.equal(await page.evaluate(() => Module.quib.stats.cards), 1, 'a first start shows the controls card');
+    // a first start shows the controls card
+    await page.waitForFunction(() => Module.quib.stats.cards === 1, null, { timeout: 15000 });
     await dismissCard(page);  // before the first tick, as a player puts it away
     const send = await makeSend(page, context);
     const started = Date.now();
