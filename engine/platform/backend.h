@@ -16,6 +16,7 @@ struct PlatInput {
   std::deque<PlatMessage> queue;  // messages not yet taken, oldest first
   bool held[256] = {};            // virtual key (VK_LBUTTON: the stylus) down, as the backend last heard
   bool pressedSince[256] = {};    // went down since the key was last asked
+  bool pressTaken = false;        // the message last taken is the stylus's press (its latch outlasts one poll)
   int16_t stylusX = 0, stylusY = 0;  // display pixels where the stylus was last seen
   int16_t lastX = 0, lastY = 0;      // where the last message taken happened
 };
@@ -32,7 +33,9 @@ void PlatInputStylusAt(PlatInput* in, int16_t x, int16_t y);
 void PlatInputStylus(PlatInput* in, uint16_t kind, int16_t x, int16_t y);
 // Held now (heldNow, the backend's answer), or pressed since the key was
 // last asked, as the handheld's key state says: a tap between two polls is
-// not lost. Clears the latch.
+// not lost. Clears the latch, except on the first poll of the stylus after
+// its press's message is taken (the window's stylus event): a tap let go
+// before the next tick is still read by that tick's poll.
 bool PlatInputAsk(PlatInput* in, uint8_t vk, bool heldNow);
 // The oldest message, which becomes the last message's position; false when
 // the queue is empty.

@@ -35,7 +35,8 @@ void PlatInputStylus(PlatInput* in, uint16_t kind, int16_t x, int16_t y) {
 
 bool PlatInputAsk(PlatInput* in, uint8_t vk, bool heldNow) {
   const bool held = heldNow || in->pressedSince[vk];
-  in->pressedSince[vk] = false;
+  if (vk == VK_LBUTTON && in->pressTaken) in->pressTaken = false;
+  else in->pressedSince[vk] = false;
   return held;
 }
 
@@ -43,6 +44,7 @@ bool PlatInputTake(PlatInput* in, PlatMessage* out) {
   if (in->queue.empty()) return false;
   *out = in->queue.front();
   in->queue.pop_front();
+  in->pressTaken = out->kind == PMSG_MOUSE_DOWN;
   in->lastX = out->x;
   in->lastY = out->y;
   return true;

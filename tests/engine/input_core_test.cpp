@@ -62,3 +62,58 @@ TEST(InputCore, RemovalTakesAtMostTheAskedNumberOfMatchingMessagesOldestFirst) {
   EXPECT_EQ(in.queue[0].kind, PMSG_TIMER);
   EXPECT_EQ(in.queue[1].value, '3');
 }
+
+// A stylus tap let go before the tick: the window's stylus event (the first
+// poll after the press's message) leaves the latch, the next poll reads it;
+// a key's latch has no such rule, and a press put away unasked (the controls
+// card) is forgotten by the next poll.
+TEST(InputCore, AQuickTapOutlastsItsOwnStylusEventOnly) {
+  struct Case {
+    const char* what;
+    bool eventPolls;       // the press's message is handled with a poll (the window's stylus event)
+    int handlerPolls;      // further polls while it is handled (a wait for the lift)
+    bool tickReadsIt;      // the timer message's poll reads a press
+  } cases[] = {
+      {"the window's stylus event", true, 0, true},
+      {"a wait for the lift in the handler", true, 2, false},
+      {"a press no poll met (the card's)", false, 0, true},
+  };
+  for (const Case& c : cases) {
+    PlatInput in;
+    PlatInputStylus(&in, PMSG_MOUSE_DOWN, 30, 40);
+    PlatInputStylus(&in, PMSG_MOUSE_UP, 30, 40);
+    PlatInputPush(&in, PMSG_TIMER);
+    PlatMessage m{};
+    ASSERT_TRUE(PlatInputTake(&in, &m));
+    ASSERT_EQ(m.kind, PMSG_MOUSE_DOWN);
+    if (c.eventPolls) {
+      EXPECT_TRUE(PlatInputAsk(&in, VK_LBUTTON, false)) << c.what;
+    }
+    int held = 0;
+    for (int i = 0; i < c.handlerPolls; i++) held += PlatInputAsk(&in, VK_LBUTTON, false);
+    if (c.handlerPolls > 0) {
+      EXPECT_EQ(held, 1) << c.what << ": the wait ends after one more poll";
+    }
+    ASSERT_TRUE(PlatInputTake(&in, &m));
+    ASSERT_EQ(m.kind, PMSG_MOUSE_UP);
+    ASSERT_TRUE(PlatInputTake(&in, &m));
+    ASSERT_EQ(m.kind, PMSG_TIMER);
+    EXPECT_EQ(PlatInputAsk(&in, VK_LBUTTON, false), c.tickReadsIt) << c.what;
+    EXPECT_FALSE(PlatInputAsk(&in, VK_LBUTTON, false)) << c.what << ": once";
+  }
+  // the card's press, put away as its lift is taken: that poll forgets it
+  PlatInput in;
+  PlatInputStylus(&in, PMSG_MOUSE_DOWN, 30, 40);
+  PlatInputStylus(&in, PMSG_MOUSE_UP, 30, 40);
+  PlatMessage m{};
+  PlatInputTake(&in, &m);
+  PlatInputTake(&in, &m);
+  EXPECT_TRUE(PlatInputAsk(&in, VK_LBUTTON, false));
+  EXPECT_FALSE(PlatInputAsk(&in, VK_LBUTTON, false));
+  // a key taken as its message keeps no latch past a poll
+  PlatInputKey(&in, '5', true);
+  PlatInputKey(&in, '5', false);
+  PlatInputTake(&in, &m);
+  EXPECT_TRUE(PlatInputAsk(&in, '5', false));
+  EXPECT_FALSE(PlatInputAsk(&in, '5', false));
+}

@@ -143,6 +143,25 @@ TEST(Stylus, TouchOnTheEdgeOrOnANarrowDisplayIsNoTouch) {
   }
 }
 
+// A touch let go within one tick: the window's stylus event and the next
+// tick's poll both read it, where it was; the tick after, nothing.
+TEST(Stylus, ATapWithinOneTickIsReadByTheNextTick) {
+  FakeReset();
+  uint32_t ticks = 0;
+  std::vector<std::string> seen;
+  Fake().onEvent = [&](const Event& e) {
+    if (e.type == EVT_STYLUS) seen.push_back("event " + std::to_string(e.x) + "," + std::to_string(e.y));
+    if (e.type != EVT_TICK || ++ticks < 2) return;
+    int16_t x = -1, y = -1;
+    uint8_t pressed = 9;
+    EvtGetStylus(&x, &y, &pressed);
+    seen.push_back("tick " + std::to_string(ticks) + " " + std::to_string(pressed) + " " + std::to_string(x) + "," +
+                   std::to_string(y));
+  };
+  RunEngine({"2 touch 100 150\n2 lift\n", 3, 240, 320});
+  EXPECT_EQ(seen, (std::vector<std::string>{"event 100,150", "tick 2 1 100,150", "tick 3 0 0,0"}));
+}
+
 TEST(Stylus, OnScreenIsStrictlyInside) {
   SysEngine()->hasStylus = 1;
   SysEngine()->screenWidth = 240;

@@ -1,5 +1,10 @@
 // What the browser tests share: the browser to run and the page's server.
+import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
 
 export function findChromium() {
   if (process.env.QUIB_CHROMIUM) return process.env.QUIB_CHROMIUM;
@@ -46,4 +51,24 @@ export async function dismissCard(page) {
   } else {
     await page.waitForFunction((n) => Module.quib.stats.frames > n + 2, frames, { timeout: 15000 });
   }
+}
+
+// The page's folder served and a headless Chromium started before a test
+// file's tests, both stopped after them: { browser, origin } once started.
+export function useBrowser(webDir) {
+  const up = { browser: null, origin: '', server: null };
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(webDir, 'quib.wasm')), 'no page in ' + webDir + ' (./quib.sh web)');
+    const started = await serve(webDir);
+    up.server = started.child;
+    up.origin = 'http://127.0.0.1:' + started.port;
+    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    up.browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+  });
+  after(async () => {
+    if (up.browser) await up.browser.close();
+    if (up.server) up.server.kill();
+  });
+  return up;
 }

@@ -7,13 +7,11 @@
 //
 //   QUIB_WEB_DIR   the page's folder (default: build/web)
 //   QUIB_CHROMIUM  the browser (default: chromium or chromium-browser on PATH)
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { dismissCard, findChromium, serve } from './harness.mjs';
+import { dismissCard, useBrowser } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web');
@@ -24,29 +22,14 @@ const BTN_RIGHT = 0x010, BTN_JUMP = 0x040;
 const FRAME = { x: 40, y: 80 };                    // the game's frame on the 240 x 320 display
 const PAD = { right: [82, 280], jump: [204, 284] };  // on-screen buttons (web/page.js)
 
-let server, browser, origin;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(WEB_DIR, 'quib.wasm')), 'no page in ' + WEB_DIR + ' (./quib.sh web)');
-  const started = await serve(WEB_DIR);
-  server = started.child;
-  origin = 'http://127.0.0.1:' + started.port;
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const up = useBrowser(WEB_DIR);
 
 async function openPage(width, height, dpr, touch) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: dpr, hasTouch: touch });
+  const context = await up.browser.newContext({ viewport: { width, height }, deviceScaleFactor: dpr, hasTouch: touch });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
-  await page.goto(origin + '/index.html');
+  await page.goto(up.origin + '/index.html');
   await page.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.frames > 0, null,
                              { timeout: WAIT_MS });
   return { context, page, problems };
