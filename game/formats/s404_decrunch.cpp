@@ -294,59 +294,90 @@ uint32_t FastTokenCount(uint32_t next, uint32_t buffered, uint32_t out, uint32_t
   return byStream < byOut ? byStream : byOut;
 }
 
+// The reader of the fast loop, kept in locals there: the byte stores could
+// alias a record in memory. next points just above the next word to load.
+struct FastReader {
+  const uint8_t* next;
+  uint64_t bits;
+  uint32_t buffered;
+};
+
+// Refills with one load and no branch: the four words below next (big-endian,
+// the nearest to next first) are laid below the buffered bits and the whole
+// ones that fit are counted; the part of the next one that lands is the same
+// again at the following refill. Leaves 48 to 63 bits.
+inline void FastRefill(FastReader* r) {
+  const uint64_t raw = Load64(r->next - 8);
+  r->bits |= (((raw >> 8) & 0x00FF00FF00FF00FFull) | ((raw & 0x00FF00FF00FF00FFull) << 8)) >> r->buffered;
+  r->next -= ((63 - r->buffered) >> 4) << 1;
+  r->buffered |= 48;
+}
+
+inline void FastSkip(FastReader* r, uint32_t n) {
+  r->bits <<= n;
+  r->buffered -= n;
+}
+
+// A match the branch-free step leaves: its bits, length and distance.
+struct Match {
+  uint32_t used;
+  uint32_t length;
+  uint32_t distance;
+};
+
+// The long form 1000 with a single length group, from a refilled buffer:
+// false for the escape and for more groups, which go to the plain readers.
+inline bool FastLongForm(uint64_t bits, const OffsetClasses& classes, Match* match) {
+  const uint32_t group = uint32_t(bits >> 52) & 0xFF;
+  if ((bits >> 60) != 0x8 || group == 0xFF) return false;
+  const uint32_t kind = uint32_t(bits >> 50) & 3, width = classes.width[kind];
+  match->used = 12 + classes.prefix[kind] + width;
+  match->length = 23 + group;
+  match->distance = (uint32_t(bits >> (64 - match->used)) & ((1u << width) - 1)) + classes.distanceBase[kind];
+  return true;
+}
+
 // Runs tokens while FastTokenCount allows; the new out, -1 when the block is
-// broken. The reader lives in locals: the byte stores could alias it.
+// broken.
 //
 // A token of at most 16 bytes whose source lies at least its length above it
 // takes no branch: the top 8 bytes it writes (of a longer token, the 8 bytes
 // below out; else all of it) go first, then the 8 bytes at its bottom, merged
 // with the written bytes above out (above) so that only their own values are
-// stored there again. Other matches of the table and the long form with one
-// length group are read here too and copied by CopyMatch; the escape and
-// longer lengths go to the plain readers.
+// stored there again. A literal is such a token whose source byte is its
+// value. Other matches of the table and the long form with one length group
+// are read here too and copied by CopyMatch; the escape and longer lengths go
+// to the plain readers. Either ends the count.
 long FastTokens(BitReader* reader, const TokenTable& table, uint8_t* dest, uint32_t out, uint32_t unpacked,
                 uint32_t longWidth) {
   const uint8_t* const block = reader->block;
-  const uint8_t* next = block + reader->next;
-  uint64_t bits = reader->bits;
-  uint32_t buffered = reader->count;
+  FastReader r{block + reader->next, reader->bits, reader->count};
   const uint32_t reach = unpacked - S404_FAST_ABOVE;  // a branch-free source lies no higher than reach + length
-  for (uint32_t count; (count = FastTokenCount(uint32_t(next - block), buffered, out, unpacked)) > 0;) {
+  for (uint32_t count; (count = FastTokenCount(uint32_t(r.next - block), r.buffered, out, unpacked)) > 0;) {
     uint64_t above = Load64(dest + out);
     do {
-      const uint64_t raw = Load64(next - 8);  // four words laid below the buffered bits; the whole ones counted
-      bits |= (((raw >> 8) & 0x00FF00FF00FF00FFull) | ((raw & 0x00FF00FF00FF00FFull) << 8)) >> buffered;
-      next -= ((63 - buffered) >> 4) << 1;
-      buffered |= 48;
-      const TokenCode& code = table.code[bits >> (64 - S404_TOKEN_BITS)];
-      uint32_t used = code.used, length = code.length;
-      const uint64_t value = (bits >> (64 - used)) & code.valueMask;
-      const uint64_t literal = code.literal;
-      uint32_t distance = uint32_t(value & ~literal) + code.distanceBase;
+      FastRefill(&r);
+      const TokenCode& code = table.code[r.bits >> (64 - S404_TOKEN_BITS)];
+      const uint32_t used = code.used, length = code.length;
+      const uint64_t value = (r.bits >> (64 - used)) & code.valueMask, literal = code.literal;
+      const uint32_t distance = uint32_t(value & ~literal) + code.distanceBase;
       if (length - 1 >= S404_FAST_COPY || distance - length > reach - out) {
-        if (length == 0) {
-          const uint32_t group = uint32_t(bits >> 52) & 0xFF;
-          if ((bits >> 60) != 0x8 || group == 0xFF) {  // the escape, or more than one length group
-            BitReader slow{block, uint32_t(next - block), bits << 1, buffered - 1};
-            const long left = SlowMatch(&slow, dest, out, unpacked, longWidth);
-            if (left < 0) return -1;
-            next = block + slow.next, bits = slow.bits, buffered = slow.count, out = uint32_t(left);
-            break;
-          }
-          const uint32_t kind = uint32_t(bits >> 50) & 3, width = table.classes.width[kind];
-          used = 12 + table.classes.prefix[kind] + width;
-          length = 23 + group;
-          distance = (uint32_t(bits >> (64 - used)) & ((1u << width) - 1)) + table.classes.distanceBase[kind];
+        Match match{used, length, distance};
+        if (length == 0 && !FastLongForm(r.bits, table.classes, &match)) {
+          BitReader slow{block, uint32_t(r.next - block), r.bits << 1, r.buffered - 1};
+          const long left = SlowMatch(&slow, dest, out, unpacked, longWidth);
+          if (left < 0) return -1;
+          r = FastReader{block + slow.next, slow.bits, slow.count};
+          out = uint32_t(left);
+          break;
         }
-        if (length > out || distance > unpacked - out) return -1;
-        bits <<= used;
-        buffered -= used;
-        CopyMatch(dest, out, length, distance);
-        out -= length;
+        if (match.length > out || match.distance > unpacked - out) return -1;
+        FastSkip(&r, match.used);
+        CopyMatch(dest, out, match.length, match.distance);
+        out -= match.length;
         break;
       }
-      bits <<= used;
-      buffered -= used;
+      FastSkip(&r, used);
       const uint32_t top = code.top;
       const uint64_t high = Load64(dest + out - top + distance);
       const uint64_t low = (Load64(dest + out - length + distance) & kKeep.mask[length]) | (value & literal) |
@@ -357,7 +388,7 @@ long FastTokens(BitReader* reader, const TokenTable& table, uint8_t* dest, uint3
       out -= length;
     } while (--count > 0);
   }
-  *reader = BitReader{block, uint32_t(next - block), bits, buffered};
+  *reader = BitReader{block, uint32_t(r.next - block), r.bits, r.buffered};
   return long(out);
 }
 
