@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/api/api.h"
 
@@ -24,6 +25,7 @@ struct PlatformRecord {
   int16_t audioStream;   // open stream number, -1 when none
   uint16_t* framePixels; // the 5-6-5 frame bitmap, rows screenWidth * 2 bytes apart
   uint8_t active;        // 1 while the window is focused; ticks only then
+  uint8_t cardShown;     // 1 while the controls card of a first start is shown; no ticks then
   uint32_t timerId;      // platform timer, 0 when none
   uint32_t window;       // 1 while the main window exists
   uint32_t instance;     // the program instance (always 1 here)
@@ -63,6 +65,7 @@ struct EngineRecord {
   Event* eventBuffer;       // 128 slots, tracked
   PlatformRecord* platform; // null before it is created and after it is freed
   const AppInterface* app;  // the application the engine runs; null when none
+  uint32_t appOptions;      // bit i: the application's option i is on (SysOptionOn)
 };
 
 EngineRecord* SysEngine();   // the one record
@@ -85,8 +88,10 @@ int SysRunOptions(const AppInterface* app, const PlatOptions& options);
 // The same on a backend of the caller's choice (a test's stand-in).
 int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const PlatOptions& options);
 
-// The engine's passage from entry to exit on the selected backend; the exit code.
-int SysMain(const AppInterface* app, int width, int height);  // display size in pixels
+// The engine's passage from entry to exit on the selected backend; the exit
+// code. A width x height display (pixels); options: the application's
+// options that are on (bit i for option i).
+int SysMain(const AppInterface* app, int width, int height, uint32_t options);
 
 bool SysInitModules();       // every step runs; true only when all succeeded
 void SysShutdownModules();   // reverse order; safe after a partial start
@@ -133,6 +138,7 @@ const char* SysAppName();    // "" when none
 const char* SysAppTitle();   // the window title: the table's title, else the name
 void* SysAppPrefsImage();    // null when none
 uint16_t SysAppPrefsSize();  // 0 when none
+std::string SysAppPrefsName();  // the preferences file's name: the application's, else "<name>-preferences.dat"
 bool SysAppPrefsValid(const void* image, uint16_t size);  // true when no application checks
 
 // Tracked memory (engine-internal routines).

@@ -13,6 +13,7 @@
 // image zero-filled and is not written at exit; a damaged one (cut short,
 // longer than the image, failed layout marks) is kept aside before the save.
 void PrefLoad();
+bool PrefWasMissing();  // true when this run's PrefLoad found no preferences file: a first start
 // Replaces the preferences file (the target of a symbolic link, in its own
 // folder) with the game's image, keeping its permission bits; the old file
 // stays on failure, which is reported on standard error and in the window.

@@ -1,6 +1,6 @@
-// The preferences file "<name>-preferences.dat" in the user's data directory:
-// the byte image of the game's record, read once at start and written once
-// at exit. Writing goes to a temporary file in the same folder that is
+// The preferences file "<name>-preferences.dat", or the name the application
+// gives, in the user's data directory: the byte image of the game's record,
+// read once at start and written once at exit. Writing goes to a temporary file in the same folder that is
 // flushed to disk and then renamed over the old one, so the previous file
 // survives a crash or a full disk. A file that could not be read is never
 // written over, and a damaged one is kept aside before it is replaced.
@@ -30,14 +30,11 @@ enum PrefReadResult : int {
 struct PrefState {
   PrefReadResult read = PREF_READ_NONE;
   std::string reason;  // why it was refused
+  bool missing = false;  // there was no file: a first start
 };
 PrefState gPref;
 
-std::string PrefFileName() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s-preferences.dat", SysAppName());
-  return name;
-}
+std::string PrefFileName() { return SysAppPrefsName(); }
 
 std::string BaseOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -123,6 +120,7 @@ void PrefLoad() {
   std::FILE* file = DataOpenInput(path, &result, &error);
   if (file == nullptr) {
     SysFill(block, size, 0);
+    gPref.missing = result == DATA_OPEN_MISSING;
     if (result != DATA_OPEN_MISSING) Refuse(path, DataOpenReason(result, error));
     return;
   }
@@ -139,6 +137,8 @@ void PrefLoad() {
   }
   CheckRead(path, static_cast<const uint8_t*>(block), size, got, longer);
 }
+
+bool PrefWasMissing() { return gPref.missing; }
 
 void PrefSave() {
   const PrefState state = gPref;

@@ -29,6 +29,14 @@ bool EvtMakeStylusEvent(Event* out);             // false: no stylus event, or o
 void EvtGrabButtons();
 void EvtReleaseButtons();
 
+// The controls card of a first start (controls_card.cpp).
+void SysCardShow();                               // after the start event; nothing unless it is a first start
+bool SysCardTakes(const PlatMessage& message);    // while the card shows: true when the message was the card's
+void SysCardDraw(Surface* target, const PlatCard& card);  // the card on a display-sized surface, in its frame
+// Asks every polled key and the stylus once, so that a press the game did
+// not see leaves no "pressed since asked" latch behind.
+void EvtForgetPresses();
+
 // Clock base: 100 ns units since 1970.
 uint64_t SysClockBase();
 void SysStopTimer();

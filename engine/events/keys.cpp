@@ -71,6 +71,14 @@ ButtonMask EvtGetButtons() {
   return mask;
 }
 
+void EvtForgetPresses() {
+  if (SysEngine()->platform == nullptr || Plat() == nullptr) return;
+  for (const KeyRow& row : kKeyRows) {
+    if (row.button != 0) Plat()->keyHeld(row.key);
+  }
+  Plat()->keyHeld(VK_LBUTTON);
+}
+
 void EvtSetKeyMask(uint32_t mask) { SysEngine()->keyMask = mask; }
 
 bool EvtTranslateKey(uint16_t key, Event* out) {

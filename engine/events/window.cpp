@@ -52,6 +52,7 @@ uint32_t SysWindowProc(const PlatMessage& message) {
   PlatformRecord* p = SysEngine()->platform;
   // after the window is gone its remaining messages go unhandled
   if (p == nullptr || p->window == 0) return WP_DEFAULT;
+  if (p->cardShown != 0 && SysCardTakes(message)) return WP_HANDLED;
   Event event;
   std::memset(&event, 0, sizeof event);
   switch (message.kind) {

@@ -53,6 +53,9 @@ uint64_t PlatVirtualClock100ns(uint64_t startSeconds, uint64_t ms);  // ms after
 bool PlatRecordOpen(const std::string& path);  // false when the file cannot be made
 void PlatRecordMessage(const PlatMessage& message);
 void PlatRecordClose();
+// While held, nothing is recorded and timer messages are not counted: input
+// the controls card takes never reaches the game, so a replay has none of it.
+void PlatRecordHold(bool held);
 
 bool PlatSavePng(const char* path, const uint16_t* pixels, int width, int height);  // 5-6-5 -> RGB PNG
 
@@ -98,3 +101,24 @@ enum : uint32_t {
 using PlatAudioPut = void (*)(const uint8_t* data, uint32_t bytes);
 void PlatLevelQueue(PlatAudioLevel* level, const uint8_t* data, uint32_t bytes, PlatAudioPut put);
 void PlatLevelStop(PlatAudioLevel* level, PlatAudioPut put);
+
+// The window's view (window_view.cpp): the part of the display a window
+// shows, at a whole scale, centred in what the window has to give.
+struct PlatViewRect {
+  int x, y, w, h;  // pixels
+};
+// The game's frame centred on a width x height display (the whole display
+// when it is no larger), or the whole display.
+PlatViewRect PlatViewArea(uint8_t view, int width, int height);  // view: PLAT_VIEW_FRAME or PLAT_VIEW_DISPLAY
+// The largest whole scale at which area fits into roomW x roomH pixels; at least 1.
+int PlatViewFitScale(const PlatViewRect& area, int roomW, int roomH);
+// area at scale, centred in an outW x outH output (output pixels).
+PlatViewRect PlatViewPlace(const PlatViewRect& area, int scale, int outW, int outH);
+// An output pixel as a display pixel; false (and -1, -1) when it lies
+// outside what is shown.
+bool PlatViewToDisplay(const PlatViewRect& area, const PlatViewRect& placed, int px, int py, int16_t* x, int16_t* y);
+
+// The controls card: a row of name and text (upper-cased and cut to fit);
+// false when the card is full.
+bool PlatCardAdd(PlatCard* card, const char* name, const std::string& text);
+void PlatCardFooter(PlatCard* card, const char* text);

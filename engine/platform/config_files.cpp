@@ -1,5 +1,5 @@
-// The config folder and its small text files: the window's remembered scale
-// and fullscreen choice, and the reading and replacing both files share.
+// The config folder and its small text files: the window's remembered view,
+// scale and fullscreen choice, and the reading and replacing both files share.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +26,10 @@ void SetWindowValue(const std::string& name, const std::string& value, PlatWindo
       return;
     }
     out->scale = static_cast<int>(scale);
+  } else if (name == "view") {
+    const uint8_t view = PlatViewOfName(value);
+    if (view == PLAT_VIEW_UNSET) *problem = "view must be frame or display, not \"" + value + "\"";
+    else out->view = view;
   } else if (name == "fullscreen") {
     if (value == "yes") out->fullscreen = true;
     else if (value == "no") out->fullscreen = false;
@@ -156,6 +160,10 @@ bool PlatWindowPrefsSave(const PlatWindowPrefs& prefs) {
   std::string text = "# The window of Quib as it was when the game last ended.\n";
   text += "scale = " + std::to_string(prefs.scale) + "\n";
   text += prefs.fullscreen ? "fullscreen = yes\n" : "fullscreen = no\n";
+  if (prefs.view != PLAT_VIEW_UNSET) {
+    text += "# view: frame (the game's 160 x 160 frame) or display (the whole handheld display)\n";
+    text += std::string("view = ") + PlatViewName(prefs.view) + "\n";
+  }
   std::string path = dir + kWindowFile;
   if (PlatWriteConfigFile(path, text)) return true;
   PlatReport("cannot write %s: %s", path.c_str(), std::strerror(errno));

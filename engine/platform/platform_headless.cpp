@@ -305,6 +305,7 @@ const PlatformBackend kHeadless = {
     .audioBufferFrames = HlAudioBufferFrames,
     .raiseThreadPriority = HlRaiseThreadPriority,
     .messageBox = HlMessageBox,
+    .controlsCard = nullptr,  // no card: a headless run is the same wherever it runs
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
-// SDL2 backend: one window showing the display at an integer scale, the
-// keyboard and game controllers as the handheld's buttons, the left mouse
-// button as the stylus, an SDL timer, and a queued SDL audio device.
+// SDL2 backend: one window showing the game's frame (or the whole display)
+// at an integer scale, the keyboard and game controllers as the handheld's
+// buttons, the left mouse button as the stylus, an SDL timer, and a queued
+// SDL audio device.
 #include <SDL.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,8 @@ struct SdlState {
   PlatInput input;  // held[] is unused: SDL's own key state is asked
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
+  uint8_t view = PLAT_VIEW_FRAME;
+  PlatViewRect area{};  // the part of the display the window shows
   int scale = 1;
   bool fullscreen = false;
   SDL_AudioDeviceID audio = 0;
@@ -64,19 +67,44 @@ int VkOfPad(uint8_t button) {
 
 void Push(uint16_t kind, uint16_t value = 0) { PlatInputPush(&gSdl->input, kind, value); }
 
+// Room the window's frame and title bar take on the desktop.
+constexpr int kFrameMarginW = 16;
+constexpr int kFrameMarginH = 48;
+
 int LargestScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  int sx = (usable.w - 16) / gSdl->options.width;
-  int sy = (usable.h - 48) / gSdl->options.height;
-  int s = sx < sy ? sx : sy;
-  return s < 1 ? 1 : s;
+  return PlatViewFitScale(gSdl->area, usable.w - kFrameMarginW, usable.h - kFrameMarginH);
 }
 
 void ApplyScale(int scale) {
   if (scale < 1 || scale > LargestScale()) return;
   gSdl->scale = scale;
-  if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->options.width * scale, gSdl->options.height * scale);
+  if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->area.w * scale, gSdl->area.h * scale);
+}
+
+// Where the view lands in the renderer's output: centred, at the largest
+// whole scale that fits (the window's own size, or the screen in fullscreen).
+PlatViewRect Placed() {
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(gSdl->renderer, &outW, &outH) != 0) return PlatViewRect{};
+  return PlatViewPlace(gSdl->area, PlatViewFitScale(gSdl->area, outW, outH), outW, outH);
+}
+
+// A window point as display pixels; (-1, -1) outside the picture, where the
+// stylus touches nothing.
+void MouseToDisplay(int wx, int wy, int16_t* x, int16_t* y) {
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(gSdl->window, &winW, &winH);
+  if (gSdl->renderer == nullptr || SDL_GetRendererOutputSize(gSdl->renderer, &outW, &outH) != 0 || winW <= 0 ||
+      winH <= 0) {
+    outW = winW;
+    outH = winH;
+  }
+  // a high-density display has more output pixels than window points
+  const int px = winW > 0 ? wx * outW / winW : wx;
+  const int py = winH > 0 ? wy * outH / winH : wy;
+  PlatViewToDisplay(gSdl->area, Placed(), px, py, x, y);
 }
 
 void ToggleFullscreen() {
@@ -167,6 +195,7 @@ void Translate(const SDL_Event& ev) {
       if (HandleWindowKey(ev.key)) break;
       int vk = VkOfScancode(ev.key.keysym.scancode);
       if (vk >= 0) PlatInputKey(&gSdl->input, static_cast<uint8_t>(vk), ev.type == SDL_KEYDOWN);
+      else if (ev.type == SDL_KEYUP) Push(PMSG_KEY_OTHER);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -178,17 +207,20 @@ void Translate(const SDL_Event& ev) {
     case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
     case SDL_MOUSEMOTION: {
-      const auto x = static_cast<int16_t>(ev.motion.x), y = static_cast<int16_t>(ev.motion.y);
+      int16_t x = -1, y = -1;
+      MouseToDisplay(ev.motion.x, ev.motion.y, &x, &y);
       if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) PlatInputStylus(&gSdl->input, PMSG_MOUSE_MOVE, x, y);
       else PlatInputStylusAt(&gSdl->input, x, y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       if (ev.button.button != SDL_BUTTON_LEFT) break;
-      PlatInputStylus(&gSdl->input, ev.type == SDL_MOUSEBUTTONDOWN ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP,
-                      static_cast<int16_t>(ev.button.x), static_cast<int16_t>(ev.button.y));
+      int16_t x = -1, y = -1;
+      MouseToDisplay(ev.button.x, ev.button.y, &x, &y);
+      PlatInputStylus(&gSdl->input, ev.type == SDL_MOUSEBUTTONDOWN ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP, x, y);
       break;
+    }
     default:
       if (ev.type == gSdl->timerEvent) Push(PMSG_TIMER);
       break;
@@ -278,11 +310,19 @@ PlatWindowResult SdlCreateWindow(const char* title) {
   SdlState& s = *gSdl;
   // the command line first, then what the window was when the game last ended
   const PlatWindowPrefs remembered = PlatWindowPrefsLoad();
+  s.view = s.options.view != PLAT_VIEW_UNSET ? s.options.view
+           : remembered.view != PLAT_VIEW_UNSET ? remembered.view
+                                                : uint8_t(PLAT_VIEW_FRAME);
+  s.area = PlatViewArea(s.view, s.options.width, s.options.height);
   const int largest = LargestScale();
-  s.scale = s.options.scale != 0 ? s.options.scale : remembered.scale != 0 ? remembered.scale : largest;
+  // a remembered scale belongs to the view it was chosen in (a file without a
+  // view is from before the frame view: its scale was the whole display's)
+  const uint8_t rememberedView = remembered.view != PLAT_VIEW_UNSET ? remembered.view : uint8_t(PLAT_VIEW_DISPLAY);
+  const int kept = s.view == rememberedView ? remembered.scale : 0;
+  s.scale = s.options.scale != 0 ? s.options.scale : kept != 0 ? kept : largest;
   if (s.options.scale == 0 && s.scale > largest) s.scale = largest;
-  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width * s.scale,
-                              s.options.height * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.area.w * s.scale,
+                              s.area.h * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     PlatReport("cannot open a window: %s", SDL_GetError());
     PlatSingleInstanceRelease();
@@ -297,8 +337,6 @@ PlatWindowResult SdlCreateWindow(const char* title) {
     PlatSingleInstanceRelease();
     return PLAT_WINDOW_FAILED;
   }
-  SDL_RenderSetLogicalSize(s.renderer, s.options.width, s.options.height);
-  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
   if (s.options.fullscreen || remembered.fullscreen) ToggleFullscreen();
   SDL_RaiseWindow(s.window);
   return PLAT_WINDOW_OPEN;
@@ -306,7 +344,7 @@ PlatWindowResult SdlCreateWindow(const char* title) {
 
 void SdlDestroyWindow() {
   SdlState& s = *gSdl;
-  if (s.window != nullptr) PlatWindowPrefsSave(PlatWindowPrefs{s.scale, s.fullscreen});
+  if (s.window != nullptr) PlatWindowPrefsSave(PlatWindowPrefs{s.scale, s.fullscreen, s.view});
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -414,9 +452,14 @@ void SdlShowFrame(int x, int y, int width, int height) {
   if (!SDL_IntersectRect(&rect, &whole, &rect)) return;
   const uint16_t* first = s.frame + static_cast<size_t>(rect.y) * s.frameWidth + rect.x;
   SDL_UpdateTexture(s.texture, &rect, first, s.frameWidth * 2);
+  // the view's part of the display only: what the game draws outside its
+  // frame is cut at the frame's edge
+  const SDL_Rect area{s.area.x, s.area.y, s.area.w, s.area.h};
+  const PlatViewRect placed = Placed();
+  const SDL_Rect to{placed.x, placed.y, placed.w, placed.h};
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_RenderCopy(s.renderer, s.texture, &area, &to);
   SDL_RenderPresent(s.renderer);
 }
 
@@ -484,6 +527,11 @@ void SdlMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
 }
 
+bool SdlControlsCard(PlatCard* card) {
+  PlatControlsCard(gSdl->controls, card);
+  return true;
+}
+
 const PlatformBackend kSdl = {
     .name = "sdl2",
     .open = SdlOpen,
@@ -509,6 +557,7 @@ const PlatformBackend kSdl = {
     .audioBufferFrames = SdlAudioBufferFrames,
     .raiseThreadPriority = SdlRaiseThreadPriority,
     .messageBox = SdlMessageBox,
+    .controlsCard = SdlControlsCard,
 };
 }  // namespace
 

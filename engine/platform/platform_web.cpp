@@ -25,6 +25,7 @@ enum WebInputKind : int16_t {
   WEB_STYLUS_UP = 5,
   WEB_HIDDEN = 6,     // the page was hidden
   WEB_SHOWN = 7,
+  WEB_KEY_OTHER = 8,  // a key that plays no button was let go
 };
 constexpr int kRecordWords = 4;
 constexpr int kInputMax = PLAT_WEB_INPUT_MAX;
@@ -69,6 +70,7 @@ EM_JS(void, web_audio_close, (), { Module.quib.audioClose(); });
 EM_JS(void, web_audio_queue, (const uint8_t* data, int bytes), { Module.quib.audioQueue(data, bytes); });
 EM_JS(int, web_audio_queued, (), { return Module.quib.audioQueued(); });
 EM_JS(void, web_audio_pause, (int paused), { Module.quib.audioPause(paused !== 0); });
+EM_JS(int, web_card, (), { return Module.quib.card(); });
 EM_JS(void, web_message_box, (const char* title, const char* text),
       { Module.quib.messageBox(UTF8ToString(title), UTF8ToString(text)); });
 
@@ -98,6 +100,9 @@ void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
       break;
     case WEB_SHOWN:
       Push(PMSG_ACTIVATE, 1);
+      break;
+    case WEB_KEY_OTHER:
+      Push(PMSG_KEY_OTHER);
       break;
     default:
       break;  // unknown records are dropped
@@ -296,6 +301,30 @@ bool WebRaiseThreadPriority() { return false; }  // the page's one thread
 
 void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
 
+// The page's keys are the desktop's defaults; a touch screen has its buttons.
+bool WebControlsCard(PlatCard* card) {
+  const bool touch = web_card() != 0;
+  PlatCardAdd(card, "move", "arrow keys");
+  PlatCardAdd(card, "jump", "space");
+  PlatCardAdd(card, "action", "return");
+  PlatCardAdd(card, "fire", "1");
+  PlatCardAdd(card, "menu", "escape");
+  if (touch) {
+    PlatCardAdd(card, "", "");
+    PlatCardAdd(card, "", "buttons on the screen");
+    PlatCardAdd(card, "", "the pad to move   jump   fire   ok");
+    PlatCardAdd(card, "", "menu above the picture");
+    PlatCardAdd(card, "", "touch the picture for the stylus");
+    PlatCardFooter(card, "tap or press a key");
+  } else {
+    PlatCardAdd(card, "stylus", "mouse button");
+    PlatCardAdd(card, "", "");
+    PlatCardAdd(card, "", "or a game controller");
+    PlatCardFooter(card, "press any key");
+  }
+  return true;
+}
+
 const PlatformBackend kWeb = {
     .name = "web",
     .open = WebOpen,
@@ -321,6 +350,7 @@ const PlatformBackend kWeb = {
     .audioBufferFrames = WebAudioBufferFrames,
     .raiseThreadPriority = WebRaiseThreadPriority,
     .messageBox = WebMessageBox,
+    .controlsCard = WebControlsCard,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The application interface: the game's record and its event handler.
 #include "engine/api/api.h"
+#include "game/draw/draw.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
@@ -30,7 +31,12 @@ bool GameCreate() {
 void GameDestroy() {
   SysFree(SysGetGameRecord());
   SysSetGameRecord(nullptr);
+  GameLevelsClear();
 }
+
+// A run with levels of the player's keeps its own file, so that the real
+// one's hiscores and game in progress are never overwritten.
+const char* GameGetPrefsName() { return GameLevelsMark() != 0 ? GAME_CUSTOM_PREFS : nullptr; }
 
 // The live callbacks, and their slots in the record image, which a loaded
 // image may have left set.
@@ -70,6 +76,33 @@ bool GameHandleEvent(const Event* event) {
   }
 }
 
+// In the table's order of GAME_OPTION_*.
+constexpr AppOption kOptions[] = {
+    {.name = "hurt-flash", .about = "the hero and the HUD's health bar flash on every loss of health"},
+    {.name = "fall-protection", .about = "the protection after a respawn (or a level's start) also holds a fall"},
+    {.name = nullptr, .about = nullptr},
+};
+
+int16_t GameDrawText(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font) {
+  if (text == nullptr) return 0;
+  // the small font's full stop and exclamation mark are ';' and '@'
+  char shown[64];
+  size_t n = 0;
+  for (; text[n] != 0 && n + 1 < sizeof shown; n++) {
+    char c = text[n];
+    if (font == APP_FONT_SMALL && c == '.') c = ';';
+    if (font == APP_FONT_SMALL && c == '!') c = '@';
+    shown[n] = c;
+  }
+  shown[n] = 0;
+  if (target != nullptr && target->pixels != nullptr) {
+    const DrawBlock block{target->pixels, target->width, target->height, 0, 0};
+    if (font == APP_FONT_LARGE) DrawBigTextInto(block, shown, x, y);
+    else DrawSmallTextInto(block, shown, x, y);
+  }
+  return font == APP_FONT_LARGE ? DrawBigTextWidth(shown) : DrawSmallTextWidth(shown);
+}
+
 const AppInterface* GameApp() {
   static const AppInterface kApp = {
       .getName = GameGetName,
@@ -80,6 +113,11 @@ const AppInterface* GameApp() {
       .handleEvent = GameHandleEvent,
       .destroy = GameDestroy,
       .title = "Quib: or Smolderix (TROLK)",
+      .options = kOptions,
+      .drawText = GameDrawText,
+      .commandOptions = GameCommandOptions(),
+      .takeCommandOptions = GameTakeCommandOptions,
+      .getPrefsName = GameGetPrefsName,
   };
   return &kApp;
 }

@@ -1,5 +1,6 @@
 // Game start-up and shutdown: the screen, the three off-screen images, every
-// image and level asset, the sound, and the settings of the last run.
+// image and level asset (a level of the player's in place of a shipped
+// one), the sound, and the settings of the last run.
 #include <cstring>
 
 #include "game/formats/formats.h"
@@ -44,6 +45,20 @@ void ClearAddresses(GameRecord* rec, GameLinks* links) {
   links->onKey = onKey;
   links->onTick = onTick;
   links->onLeave = onLeave;
+}
+
+// The stylus as the last run left it in the image says nothing of this one:
+// a display without a stylus never writes these fields again, and with one
+// the first tick reads it afresh.
+void ClearStylus(GameRecord* rec) {
+  rec->stylusDown = 0;
+  rec->stylusX = 0;
+  rec->stylusY = 0;
+}
+
+void TakeOptions(GameRuntime* run) {
+  run->hurtFlash = SysOptionOn(GAME_OPTION_HURT_FLASH) ? 1 : 0;
+  run->fallProtection = SysOptionOn(GAME_OPTION_FALL_PROTECTION) ? 1 : 0;
 }
 
 // A 160-wide off-screen image, cleared to index 0.
@@ -99,7 +114,8 @@ void LoadAssets(GameLinks* links) {
       const CatalogueEntry& entry = entries[i];
       if (entry.table != pass || entry.slot < 0) continue;
       void** table = pass == CAT_TABLE_IMAGE ? links->imageTable : links->levelDataTable;
-      table[entry.slot] = LoadChecked(entry);
+      void* replaced = pass == CAT_TABLE_LEVEL ? GameLevelLoad(entry.id) : nullptr;
+      table[entry.slot] = replaced != nullptr ? replaced : LoadChecked(entry);
     }
   }
 }
@@ -128,6 +144,8 @@ void GameStart() {
   GameLinks* links = GameLink();
   CheckLayout(rec);
   ClearAddresses(rec, links);
+  ClearStylus(rec);
+  TakeOptions(GameRun());
   links->gameScreen = GfxGetTarget();
   GfxGetSurfaceInfo(links->gameScreen, &links->screenPixels, &rec->screenPitch, &rec->screenRows);
   GfxClearTarget();
@@ -146,6 +164,7 @@ void GameStart() {
   LoadAssets(links);
   std::memcpy(rec->songCycle, kSongCycle, sizeof kSongCycle);
   StartSound(rec);
+  GameRun()->roomStart = GameLevelsRoomStart();
   ScreenSwitch(SCREEN_GAME);
 }
 

@@ -11,12 +11,14 @@
 namespace {
 std::vector<TickSeen> gSeen;
 std::function<void(uint32_t)> gHook;
+std::function<void()> gStartHook;
 
 int16_t gTapX = 0, gTapY = 0;
 
 bool WatchEvent(const Event* event) {
   const bool handled = GameHandleEvent(event);
   const GameRecord* rec = GameRec();
+  if (event->type == EVT_START && gStartHook) gStartHook();
   if (event->type == EVT_STYLUS) {
     gTapX = event->x;
     gTapY = event->y;
@@ -44,6 +46,7 @@ const AppInterface* WatchedGame() {
 
 std::vector<TickSeen>& Seen() { return gSeen; }
 void SetTickHook(std::function<void(uint32_t tick)> hook) { gHook = std::move(hook); }
+void SetStartHook(std::function<void()> hook) { gStartHook = std::move(hook); }
 
 // A window run takes the one-game lock in XDG_RUNTIME_DIR: each gets its own
 // (its data folder), so that window tests run side by side (as under

@@ -21,7 +21,6 @@
 #include <cstring>
 
 #include "game/formats/formats.h"
-#include "tools/quibpack/quibpack.h"
 
 namespace {
 
