@@ -60,6 +60,9 @@ struct S404BitWriter {
   std::vector<uint8_t> bits;  // one 0/1 value per bit
 };
 void S404PutBits(S404BitWriter* writer, uint32_t value, int count);  // most significant first
+// A match: its length (2 or more) in the shortest code, then its distance
+// (1 to S404_MAX_DISTANCE) in the smallest offset class.
+void S404PutMatch(S404BitWriter* writer, uint32_t length, uint32_t distance);
 // The block for a bit sequence: unpacked length, first bit word taken from
 // the first (bit count mod 16) bits, zero-padded to a multiple of 4.
 std::vector<uint8_t> S404LayOut(const S404BitWriter& writer, uint32_t unpackedLength,
