@@ -50,7 +50,12 @@
     { vk: VK.F8, x: 178, y: 10, w: 54, h: 26, label: 'MENU' },
   ];
   const REACH = 1.3;  // a touch this many radii from a button still takes it
+  const MENU_REACH = 6;  // and this many pixels from the menu's box
   const FRAME_SIZE = 160;  // the game's frame, centred on the display
+  // On a touch screen on its side the buttons stand beside the frame, which
+  // takes the full height: each side at least this wide (CSS pixels), so that
+  // the smallest button is 44 CSS pixels across.
+  const SIDE_MIN = 130;
 
   const page = {
     width: 240, height: 320,
@@ -64,6 +69,10 @@
     pointers: new Map(),      // pointer id -> { stylus } or { keys: Set }
     stylusPointer: null,
     padVisible: true,
+    // the on-screen buttons as laid out: in display pixels (beside the
+    // display on a screen on its side), with the button layer's top-left
+    // corner at (ox, oy) and unit device pixels a display pixel
+    controls: { sideways: false, pad: PAD, buttons: BUTTONS, ox: 0, oy: 0, unit: 1 },
     // what the page shows: the game's frame in a desktop browser, the whole
     // display (with the button rows) on a touch screen
     view: navigator.maxTouchPoints > 0 ? 'display' : 'frame',
@@ -130,6 +139,8 @@
     const safe = document.getElementById('safe');
     const room = safe ? safe.getBoundingClientRect()
       : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    if (page.view === 'display' && layoutSideways(room, dpr)) return;
+    page.screen.style.clipPath = '';
     const area = viewArea();
     const fit = Math.min(room.width / area.w, room.height / area.h);  // CSS pixels per display pixel
     let device = fit * dpr;                                          // device pixels per display pixel
@@ -147,14 +158,72 @@
     screen.height = (h * page.height) / area.h / dpr + 'px';
     screen.left = -(w * area.x) / area.w / dpr + 'px';
     screen.top = -(h * area.y) / area.h / dpr + 'px';
-    if (page.pad) {
-      page.pad.hidden = page.view === 'frame';
-      if (page.pad.width !== w || page.pad.height !== h) {
-        page.pad.width = w;
-        page.pad.height = h;
-        drawPad();
-      }
+    page.controls = { sideways: false, pad: PAD, buttons: BUTTONS, ox: 0, oy: 0, unit: w / page.width };
+    sizePad(w, h, page.view !== 'frame');
+  }
+
+  // The button layer at w x h device pixels, drawn again when that changed.
+  function sizePad(w, h, shown) {
+    if (!page.pad) return;
+    page.pad.hidden = !shown;
+    if (page.pad.width !== w || page.pad.height !== h) {
+      page.pad.width = w;
+      page.pad.height = h;
     }
+    drawPad();
+  }
+
+  // A touch screen on its side, where that shows the frame larger than the
+  // upright display does: the frame at the full height (less where the sides
+  // would be narrower than SIDE_MIN), centred, the display around it cut at
+  // its edge; the direction pad in the room left of it, the other buttons
+  // right of it, the button layer over the whole window. False when upright.
+  function layoutSideways(room, dpr) {
+    const upright = FRAME_SIZE * Math.min(room.width / page.width, room.height / page.height);
+    const side = Math.min(room.height, room.width - 2 * SIDE_MIN);  // the frame, CSS pixels
+    if (room.width <= room.height || side <= upright) return false;
+    const W = Math.floor(room.width * dpr), H = Math.floor(room.height * dpr);  // the stage, device pixels
+    const frame = Math.floor(side * dpr);
+    const k = frame / FRAME_SIZE;  // device pixels per display pixel
+    const fx = Math.round((W - frame) / 2), fy = Math.round((H - frame) / 2);  // the frame in the stage
+    const x0 = (page.width - FRAME_SIZE) >> 1, y0 = (page.height - FRAME_SIZE) >> 1;
+    const stage = page.stage.style;
+    stage.width = W / dpr + 'px';
+    stage.height = H / dpr + 'px';
+    stage.left = Math.round(room.left * dpr) / dpr + 'px';
+    stage.top = Math.round(room.top * dpr) / dpr + 'px';
+    const screen = page.screen.style;
+    const css = (device) => device / dpr + 'px';
+    screen.width = css(page.width * k);
+    screen.height = css(page.height * k);
+    screen.left = css(fx - x0 * k);
+    screen.top = css(fy - y0 * k);
+    screen.clipPath = 'inset(' + [y0, page.width - x0 - FRAME_SIZE, page.height - y0 - FRAME_SIZE, x0]
+      .map((d) => css(d * k)).join(' ') + ')';
+    page.controls = sideControls(x0 - fx / k, y0 - fy / k, W / k, H / k, k);
+    sizePad(W, H, true);
+    return true;
+  }
+
+  // The buttons beside the frame, in display pixels, for a button layer of
+  // w x h display pixels whose corner is at (ox, oy): the direction pad in
+  // the middle of the left side, JUMP on the right side level with it, FIRE
+  // below and OK above to its left, MENU at the top.
+  function sideControls(ox, oy, w, h, unit) {
+    const x0 = (page.width - FRAME_SIZE) >> 1;
+    const room = x0 - ox;  // each side's width
+    const right = x0 + FRAME_SIZE;
+    const r = Math.min(PAD.r, room * 0.42);
+    const cy = Math.min(oy + h * 0.6, oy + h - r * 1.1);
+    const big = Math.min(28, room * 0.27), small = Math.min(18, room * 0.17);
+    const menuW = Math.min(54, room * 0.7), menuH = Math.min(26, h * 0.16);
+    const buttons = [
+      { vk: VK.APP1, cx: right + room * 0.68, cy, r: big, label: 'JUMP' },
+      { vk: VK.FIRE, cx: right + room * 0.24, cy: cy + big * 0.8, r: small, label: 'FIRE' },
+      { vk: VK.RETURN, cx: right + room * 0.24, cy: cy - big * 0.8, r: small, label: 'OK' },
+      { vk: VK.F8, x: right + (room - menuW) / 2, y: oy + 8, w: menuW, h: menuH, label: 'MENU' },
+    ];
+    return { sideways: true, pad: { cx: ox + room / 2, cy, r }, buttons, ox, oy, unit };
   }
 
   // A touch on a page that showed the frame: the whole display, with its
@@ -230,18 +299,20 @@
 
   function padKeys(x, y) {
     const keys = new Set();
-    const dx = x - PAD.cx, dy = y - PAD.cy;
-    if (dx * dx + dy * dy <= PAD.r * PAD.r * REACH * REACH) {
-      const dead = PAD.r * 0.25, ax = Math.abs(dx), ay = Math.abs(dy);
+    const pad = page.controls.pad;
+    const dx = x - pad.cx, dy = y - pad.cy;
+    if (dx * dx + dy * dy <= pad.r * pad.r * REACH * REACH) {
+      const dead = pad.r * 0.25, ax = Math.abs(dx), ay = Math.abs(dy);
       if (ax > dead && ax >= ay * 0.5) keys.add(dx < 0 ? VK.LEFT : VK.RIGHT);
       if (ay > dead && ay >= ax * 0.5) keys.add(dy < 0 ? VK.UP : VK.DOWN);
       return keys;
     }
-    for (const b of BUTTONS) {
+    for (const b of page.controls.buttons) {
       if (b.r !== undefined) {
         const bx = x - b.cx, by = y - b.cy, reach = b.r * REACH;
         if (bx * bx + by * by <= reach * reach) keys.add(b.vk);
-      } else if (x >= b.x - 6 && x < b.x + b.w + 6 && y >= b.y - 6 && y < b.y + b.h + 6) {
+      } else if (x >= b.x - MENU_REACH && x < b.x + b.w + MENU_REACH && y >= b.y - MENU_REACH &&
+                 y < b.y + b.h + MENU_REACH) {
         keys.add(b.vk);
       }
     }
@@ -250,19 +321,20 @@
 
   // A touch on the buttons' rows (outside the frame) is a button's.
   function onPadRows(x, y) {
-    const top = (page.height - 160) >> 1;
-    return y < top || y >= top + 160;
+    const left = (page.width - FRAME_SIZE) >> 1, top = (page.height - FRAME_SIZE) >> 1;
+    const beside = page.controls.sideways && (x < left || x >= left + FRAME_SIZE);  // on a screen on its side
+    return beside || y < top || y >= top + FRAME_SIZE;
   }
 
   function drawPad() {
     const c = page.pad;
     if (!c) return;
     const g = c.getContext('2d');
-    const k = c.width / page.width;
+    const { pad, buttons, ox, oy, unit } = page.controls;
     g.clearRect(0, 0, c.width, c.height);
     if (!page.padVisible) return;
     g.save();
-    g.scale(k, k);
+    g.setTransform(unit, 0, 0, unit, -ox * unit, -oy * unit);
     g.lineWidth = 1.5;
     g.font = 'bold 9px sans-serif';
     g.textAlign = 'center';
@@ -272,25 +344,26 @@
     g.strokeStyle = 'rgba(255,255,255,0.55)';
     // the direction pad: a ring with four arrows
     g.beginPath();
-    g.arc(PAD.cx, PAD.cy, PAD.r, 0, Math.PI * 2);
+    g.arc(pad.cx, pad.cy, pad.r, 0, Math.PI * 2);
     g.fillStyle = 'rgba(255,255,255,0.08)';
     g.fill();
     g.stroke();
     const arrows = [[VK.UP, 0, -1], [VK.DOWN, 0, 1], [VK.LEFT, -1, 0], [VK.RIGHT, 1, 0]];
     for (const arrow of arrows) {
       const vk = arrow[0], ux = arrow[1], uy = arrow[2];
-      const tx = PAD.cx + ux * PAD.r * 0.72, ty = PAD.cy + uy * PAD.r * 0.72;
-      const bx = PAD.cx + ux * PAD.r * 0.3, by = PAD.cy + uy * PAD.r * 0.3;
+      const tx = pad.cx + ux * pad.r * 0.72, ty = pad.cy + uy * pad.r * 0.72;
+      const bx = pad.cx + ux * pad.r * 0.3, by = pad.cy + uy * pad.r * 0.3;
+      const half = pad.r * 0.29;  // half the arrow's base
       g.beginPath();
       g.moveTo(tx, ty);
-      g.lineTo(bx - uy * 11, by + ux * 11);
-      g.lineTo(bx + uy * 11, by - ux * 11);
+      g.lineTo(bx - uy * half, by + ux * half);
+      g.lineTo(bx + uy * half, by - ux * half);
       g.closePath();
       g.fillStyle = fill(held(vk));
       g.fill();
       g.stroke();
     }
-    for (const b of BUTTONS) {
+    for (const b of buttons) {
       g.beginPath();
       if (b.r !== undefined) g.arc(b.cx, b.cy, b.r, 0, Math.PI * 2);
       else g.rect(b.x, b.y, b.w, b.h);
@@ -776,6 +849,23 @@
       return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total, dry: a.dry } : null;
     },
     padVisible() { return page.padVisible; },
+    // the frame and the on-screen buttons where they are drawn, in CSS
+    // pixels of the window; sideways on a touch screen on its side
+    controls() {
+      const r = page.screen.getBoundingClientRect();
+      const k = r.width / page.width;
+      const c = page.controls;
+      const x = (dx) => r.left + dx * k, y = (dy) => r.top + dy * k;
+      const x0 = (page.width - FRAME_SIZE) >> 1, y0 = (page.height - FRAME_SIZE) >> 1;
+      return {
+        sideways: c.sideways,
+        frame: { x: x(x0), y: y(y0), w: FRAME_SIZE * k, h: FRAME_SIZE * k },
+        pad: { cx: x(c.pad.cx), cy: y(c.pad.cy), r: c.pad.r * k },
+        buttons: c.buttons.map((b) => (b.r !== undefined
+          ? { label: b.label, cx: x(b.cx), cy: y(b.cy), r: b.r * k }
+          : { label: b.label, x: x(b.x), y: y(b.y), w: b.w * k, h: b.h * k })),
+      };
+    },
     view() { return page.view; },
     // the controls card of a first start goes up: 1 on a touch screen (the
     // card names its buttons), else 0

@@ -314,7 +314,7 @@ bool WebControlsCard(PlatCard* card) {
     PlatCardAdd(card, "", "");
     PlatCardAdd(card, "", "buttons on the screen");
     PlatCardAdd(card, "", "the pad to move   jump   fire   ok");
-    PlatCardAdd(card, "", "menu above the picture");
+    PlatCardAdd(card, "", "menu at the top");
     PlatCardAdd(card, "", "touch the picture for the stylus");
     PlatCardFooter(card, "tap or press a key");
   } else {

@@ -1,9 +1,11 @@
 // The page's view at window sizes and pixel densities of desktops and
 // phones: the game's 160 x 160 frame in a desktop browser, the whole 3:4
-// display with its buttons on a touch screen, each at the largest size that
-// fits, whole device pixels per display pixel where there is room for two CSS
-// pixels, centred on device pixels, the button layer at device resolution,
-// and the stylus and the buttons still met where they are drawn.
+// display with its buttons on an upright touch screen, each at the largest
+// size that fits, whole device pixels per display pixel where there is room
+// for two CSS pixels, centred on device pixels, the button layer at device
+// resolution; on a phone on its side the frame at the full height with the
+// buttons beside it, each at least 44 CSS pixels across; and the stylus and
+// the buttons still met where they are drawn.
 //
 //   QUIB_WEB_DIR   the page's folder (default: build/web)
 //   QUIB_CHROMIUM  the browser (default: chromium or chromium-browser on PATH)
@@ -18,9 +20,8 @@ const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web'
 const WAIT_MS = 15000;
 // GameRecord offsets and button bits the checks read.
 const REC = { stylusX: 140, stylusY: 142, stylusDown: 144, buttons: 148 };
-const BTN_RIGHT = 0x010, BTN_JUMP = 0x040;
-const FRAME = { x: 40, y: 80 };                    // the game's frame on the 240 x 320 display
-const PAD = { right: [82, 280], jump: [204, 284] };  // on-screen buttons (web/page.js)
+const BTN = { UP: 0x002, DOWN: 0x004, LEFT: 0x008, RIGHT: 0x010, ACTION: 0x020, JUMP: 0x040, KEY1: 0x080, MENU: 0x200 };
+const FRAME = { x: 40, y: 80 };  // the game's frame on the 240 x 320 display
 
 const up = useBrowser(WEB_DIR);
 
@@ -103,7 +104,6 @@ test('the view takes the largest size that fits, in whole device pixels where th
     [800, 1200, 2, true, 6],      // a tablet: the whole display, with its buttons
     [360, 640, 2, true, 0],       // a phone: the full width
     [390, 844, 3, true, 0],
-    [740, 360, 3, true, 0],       // a phone on its side: the full height
   ];
   for (const [width, height, dpr, touch, scale] of cases) {
     const { context, page, problems } = await openPage(width, height, dpr, touch);
@@ -141,24 +141,115 @@ test('a resized window lays the frame out again, and the stylus meets the game w
   }
 });
 
-test('on a phone on its side the buttons and the stylus are met where they are drawn', async () => {
-  const { context, page, problems } = await openPage(740, 360, 3, true);
+// The frame and the buttons on a phone on its side (Module.quib.controls()),
+// CSS pixels of the window.
+function controls(page) {
+  return page.evaluate(() => ({ ...Module.quib.controls(), vw: window.innerWidth, vh: window.innerHeight,
+                                dpr: window.devicePixelRatio, padW: document.getElementById('pad').width,
+                                padH: document.getElementById('pad').height }));
+}
+
+// A button's box as drawn: a circle's square, or the menu's rectangle.
+const box = (b) => (b.r !== undefined ? { x: b.cx - b.r, y: b.cy - b.r, w: 2 * b.r, h: 2 * b.r } : b);
+const apart = (a, b) => a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+const HIT_MIN = 44;   // CSS pixels across the smallest button
+const SIDE_MIN = 130;  // CSS pixels, each side of the frame at the least (web/page.js)
+
+function checkSideways(c, what) {
+  const near = (a, b, why) => assert.ok(Math.abs(a - b) <= 1 / c.dpr + 0.01, what + ': ' + why + ' ' + a + ' against ' + b);
+  assert.equal(c.sideways, true, what + ': the sideways layout');
+  // the frame at the full height where the sides keep their room, centred
+  const f = c.frame;
+  near(f.h, Math.min(c.vh, c.vw - 2 * SIDE_MIN), 'the frame\'s height');
+  near(f.w, f.h, 'the frame is square');
+  near(f.x, (c.vw - f.w) / 2, 'the frame centred across');
+  near(f.y, (c.vh - f.h) / 2, 'the frame centred up and down');
+  assert.equal(c.padW, Math.floor(c.vw * c.dpr), what + ': the button layer spans the window');
+  assert.equal(c.padH, Math.floor(c.vh * c.dpr), what + ': the button layer spans the window');
+  // the direction pad left of the frame, each direction taken from a quarter
+  // of its radius out to 1.3 radii (web/page.js): at least HIT_MIN of that
+  const pad = box(c.pad);
+  assert.ok(pad.x >= 0 && pad.x + pad.w <= f.x && pad.y >= 0 && pad.y + pad.h <= c.vh, what + ': the pad left of the frame');
+  assert.ok(c.pad.r * (1.3 - 0.25) >= HIT_MIN, what + ': the pad\'s directions ' + c.pad.r * 1.05 + ' px');
+  // the other buttons right of it, apart, each at least HIT_MIN across
+  assert.deepEqual(c.buttons.map((b) => b.label).sort(), ['FIRE', 'JUMP', 'MENU', 'OK']);
+  for (const b of c.buttons) {
+    const r = box(b);
+    assert.ok(r.x >= f.x + f.w && r.x + r.w <= c.vw && r.y >= 0 && r.y + r.h <= c.vh, what + ': ' + b.label + ' beside');
+    assert.ok(r.w >= HIT_MIN && r.h >= HIT_MIN, what + ': ' + b.label + ' is ' + r.w + ' x ' + r.h);
+    for (const other of c.buttons) if (other !== b) assert.ok(apart(r, box(other)), what + ': ' + b.label + ' apart');
+  }
+}
+
+test('a phone on its side: the frame at the full height, the pad left of it, the buttons right of it', async () => {
+  for (const [width, height, dpr] of [[844, 390, 3], [740, 360, 3], [667, 375, 2], [568, 320, 2]]) {
+    const { context, page, problems } = await openPage(width, height, dpr, true);
+    try {
+      const c = await controls(page);
+      checkSideways(c, width + 'x' + height + '@' + dpr);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  }
+  // upright again, the same phone: the display with its button rows
+  const { context, page } = await openPage(844, 390, 3, true);
+  try {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => !Module.quib.controls().sideways);
+    checkPlaced(await placed(page), 'display', 0, 'turned upright');
+  } finally {
+    await context.close();
+  }
+});
+
+test('on a phone on its side every button, two at once, and the stylus are met where they are drawn', async () => {
+  const { context, page, problems } = await openPage(844, 390, 3, true);
   try {
     await dismissCard(page);
-    const p = await placed(page);
+    const c = await controls(page);
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map(([id, at]) => ({ id, ...clientPoint(p, at) })) });
-    await touch('touchStart', [[1, PAD.right], [2, PAD.jump]]);
-    await recordUntil(page, (b) => (b.readUInt32LE(REC.buttons) & (BTN_RIGHT | BTN_JUMP)) === (BTN_RIGHT | BTN_JUMP),
-                      'right and jump held');
-    await touch('touchEnd', []);
-    await recordUntil(page, (b) => (b.readUInt32LE(REC.buttons) & (BTN_RIGHT | BTN_JUMP)) === 0, 'the buttons let go');
-    await touch('touchStart', [[3, [FRAME.x + 159, FRAME.y]]]);
+      type, touchPoints: points.map(([id, at]) => ({ id, x: at[0], y: at[1] })) });
+    // touched at points: the game holds bits until the touch ends
+    const press = async (points, bits) => {
+      await touch('touchStart', points.map((point, n) => [n + 1, point]));
+      await recordUntil(page, (b) => (b.readUInt32LE(REC.buttons) & bits) === bits, 'buttons ' + bits + ' held');
+      await touch('touchEnd', []);
+      await recordUntil(page, (b) => (b.readUInt32LE(REC.buttons) & bits) === 0, 'buttons ' + bits + ' let go');
+    };
+    const p = c.pad, arm = p.r * 0.6;
+    const at = (label) => {
+      const b = c.buttons.find((x) => x.label === label);
+      return b.r !== undefined ? [b.cx, b.cy] : [b.x + b.w / 2, b.y + b.h / 2];
+    };
+    // drawn there: the button layer is painted at each centre, and clear over the frame
+    const painted = (points) => page.evaluate((list) => {
+      const pad = document.getElementById('pad'), r = pad.getBoundingClientRect(), k = pad.width / r.width;
+      const g = pad.getContext('2d');
+      return list.map(([x, y]) => g.getImageData(Math.floor((x - r.left) * k), Math.floor((y - r.top) * k), 1, 1).data[3]);
+    }, points);
+    const centres = [[p.cx, p.cy], ...['JUMP', 'FIRE', 'OK', 'MENU'].map(at)];
+    for (const [i, alpha] of (await painted(centres)).entries()) assert.ok(alpha > 0, 'nothing drawn at ' + centres[i]);
+    const f = c.frame;
+    assert.deepEqual(await painted([[f.x + f.w / 2, f.y + f.h / 2], [f.x + 2, f.y + 2]]), [0, 0], 'drawn over the frame');
+    // (the game takes them: a lone DOWN on the main menu and then JUMP would
+    // choose LEAVE THE GAME, so UP follows it; MENU opens the pause menu last)
+    const presses = [
+      [[p.cx, p.cy + arm]], BTN.DOWN, [[p.cx, p.cy - arm]], BTN.UP, [[p.cx - arm, p.cy]], BTN.LEFT,
+      [[p.cx + arm, p.cy]], BTN.RIGHT, [at('JUMP')], BTN.JUMP, [at('FIRE')], BTN.KEY1, [at('OK')], BTN.ACTION,
+      [[p.cx + arm, p.cy], at('JUMP')], BTN.RIGHT | BTN.JUMP,
+    ];
+    for (let i = 0; i < presses.length; i += 2) await press(presses[i], presses[i + 1]);
+    // the frame's top right pixel is the stylus's
+    const k = f.w / 160;
+    await touch('touchStart', [[3, [f.x + 159.5 * k, f.y + 0.5 * k]]]);
     const r = await recordUntil(page, (b) => b[REC.stylusDown] !== 0, 'the stylus down');
     assert.equal(r.readInt16LE(REC.stylusX), 159);
     assert.equal(r.readInt16LE(REC.stylusY), 0);
     await touch('touchEnd', []);
+    await recordUntil(page, (b) => b[REC.stylusDown] === 0, 'the stylus lifted');
+    await press([at('MENU')], BTN.MENU);
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
