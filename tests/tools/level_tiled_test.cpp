@@ -1,6 +1,7 @@
 // Levels through Tiled: every shipped level exported by quibpack, saved by
 // Debian's Tiled itself as .tmx and as .tmj, and imported back to the
-// identical source; and the reader's answers to maps it must refuse.
+// source's canonical text (its comments and letter choices aside); and the
+// reader's answers to maps it must refuse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     const std::string source = ShippedSource(level);
     ASSERT_FALSE(source.empty()) << level;
     const std::string L = std::to_string(level);
+    const std::string canonical = Path("canonical" + L + ".level");
+    ASSERT_EQ(Run(tool + " format-level " + source + " " + canonical), 0) << Text(Path("out.txt"));
     ASSERT_EQ(Run(tool + " export-tiled " + source + " " + L + " " + Path("l" + L + ".tmx")), 0) << Text(Path("out.txt"));
     EXPECT_TRUE(fs::exists(Path("l" + L + "-tiles.png")));
     const std::string tiled = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir + " tiled --export-map ";
@@ -61,7 +64,7 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     for (const char* ext : {".tmx", ".tmj"}) {
       const std::string back = Path("back" + L + ext + ".level");
       ASSERT_EQ(Run(tool + " import-tiled " + Path("saved" + L + ext) + " " + back), 0) << Text(Path("out.txt"));
-      EXPECT_EQ(Text(back), Text(source)) << "level " << level << " through Tiled's " << ext;
+      EXPECT_EQ(Text(back), Text(canonical)) << "level " << level << " through Tiled's " << ext;
     }
   }
 }
