@@ -1,7 +1,6 @@
 // Levels through Tiled: every shipped level exported by quibpack, saved by
 // Debian's Tiled itself as .tmx and as .tmj, and imported back to the
-// source's canonical text (its comments and letter choices aside); and the
-// reader's answers to maps it must refuse.
+// identical source; and the reader's answers to maps it must refuse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,16 +44,30 @@ std::string ShippedSource(int level) {
   return "";
 }
 
+// A level source without its comment lines: a map keeps no comments (a
+// shipped source's licence line and notes stay in the source alone).
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size() - 1;
+    if (text[at] != '#') out += text.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
+// Through Tiled and back, a shipped source is its canonical layout again,
+// all but its comments.
 TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
   if (!TiledInstalled()) GTEST_SKIP() << "Tiled is not installed (apt-get install tiled)";
   for (int level = 1; level <= 5; level++) {
     const std::string source = ShippedSource(level);
     ASSERT_FALSE(source.empty()) << level;
     const std::string L = std::to_string(level);
-    const std::string canonical = Path("canonical" + L + ".level");
-    ASSERT_EQ(Run(tool + " format-level " + source + " " + canonical), 0) << Text(Path("out.txt"));
     ASSERT_EQ(Run(tool + " export-tiled " + source + " " + L + " " + Path("l" + L + ".tmx")), 0) << Text(Path("out.txt"));
     EXPECT_TRUE(fs::exists(Path("l" + L + "-tiles.png")));
     const std::string tiled = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir + " tiled --export-map ";
@@ -64,7 +77,8 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     for (const char* ext : {".tmx", ".tmj"}) {
       const std::string back = Path("back" + L + ext + ".level");
       ASSERT_EQ(Run(tool + " import-tiled " + Path("saved" + L + ext) + " " + back), 0) << Text(Path("out.txt"));
-      EXPECT_EQ(Text(back), Text(canonical)) << "level " << level << " through Tiled's " << ext;
+      EXPECT_EQ(WithoutComments(Text(back)), WithoutComments(Text(source)))
+          << "level " << level << " through Tiled's " << ext;
     }
   }
 }
