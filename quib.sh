@@ -2,14 +2,17 @@
 # Build helper for Quib on Debian.
 #   ./quib.sh play [game options]   build a release and start the game
 #   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)
+#   ./quib.sh check [LABEL] [FILTER]  the quick loop: one label's tests (engine, game, audio, tools, fuzz;
+#                                   all when none or "all") whose names match FILTER, in the ASan+UBSan build
 #   ./quib.sh bench                 build and run the benchmarks
 #   ./quib.sh fuzz [TARGET] [SECONDS]  fuzz one target (all when none) with libFuzzer and clang
-#   ./quib.sh package               build the Debian packages (build/package/quib_*.deb, quib-tools_*.deb)
+#   ./quib.sh package [ARGS]        build the Debian source and binary packages into build/package (ARGS to dpkg-buildpackage)
 #   ./quib.sh web                   build the web page into build/web (serve it with any static server)
 # Missing Debian packages are installed with apt-get (through sudo when not root).
+# QUIB_JOBS sets the number of parallel build and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${QUIB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 need_packages() {
   local wanted=(build-essential cmake pkg-config libsdl2-dev libpng-dev libexpat1-dev googletest libgtest-dev "$@")
@@ -60,25 +63,37 @@ test_web() {
   node --test tests/web/
 }
 
-# A release for /usr with Debian's hardening flags, packed by CPack: the game,
-# and its asset tools in a package of their own.
+# The Debian source package and both binary packages (the game, and its
+# asset tools), built by dpkg-buildpackage from a copy of the tracked tree in
+# build/package/src, since it writes its results beside the source folder.
+# SOURCE_DATE_EPOCH is the last commit's, so two builds of one commit are
+# identical. Arguments go to dpkg-buildpackage (-b: binaries only, -S: the
+# source package only).
 build_package() {
-  need_packages dpkg-dev
-  local flags=(-DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
-  if command -v dpkg-buildflags >/dev/null; then
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all  # bindnow as well
-    flags+=("-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-            "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
+  need_packages dpkg-dev debhelper
+  local version src
+  version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+  src=build/package/src/quib-$version
+  rm -rf build/package
+  mkdir -p "$src"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+    git ls-files -z | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf - | tar -xf - -C "$src"
+  else
+    tar --exclude=./build -cf - . | tar -xf - -C "$src"
   fi
-  configure_build build/package "${flags[@]}"
-  (cd build/package && rm -f quib_*.deb quib-tools_*.deb && cpack -G DEB >/dev/null &&
-     ls "$PWD"/quib_*.deb "$PWD"/quib-tools_*.deb)
+  (cd "$src" && dpkg-buildpackage -us -uc "$@" >../build.log 2>&1) ||
+    { tail -n 40 build/package/src/build.log >&2; echo "quib.sh: dpkg-buildpackage failed (build/package/src/build.log)" >&2; return 1; }
+  find build/package/src -maxdepth 1 -type f -name 'quib*' -exec mv {} build/package/ \;
+  ls "$PWD"/build/package/quib*
 }
 
 # The libFuzzer programs of tests/fuzz (clang, ASan and UBSan), each run for
 # SECONDS on its own corpus in build/fuzz/corpus/TARGET, seeded from
 # tests/data/fuzz/TARGET; crashes go to build/fuzz/artifacts/TARGET.
-fuzz_targets=(s404 respack level modplay pref controls script levelsource tiled modread png)
+# the names of the targets' list
+mapfile -t fuzz_targets < <(sed -n 's/^QUIB_FUZZ_TARGET(\([a-z0-9]*\),.*/\1/p' tests/fuzz/targets.def)
 run_fuzz() {
   local only=${1:-} seconds=${2:-60}
   local targets=("${fuzz_targets[@]}")
@@ -107,6 +122,29 @@ run_fuzz() {
   return $status
 }
 
+# The quick loop: the sanitizer build of `test` (made once when missing),
+# brought up to date for the label's test program only, then its tests.
+asan_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=address,undefined)
+run_check() {
+  local label=${1:-all} filter=${2:-}
+  local targets=()
+  case "$label" in
+    all) targets=(all) ;;
+    engine) targets=(engine_tests) ;;
+    game) targets=(game_tests) ;;
+    audio) targets=(audio_tests) ;;
+    tools) targets=(tool_tests quibpack) ;;
+    fuzz) targets=(fuzz_tests) ;;
+    *) echo "quib.sh: check labels: engine game audio tools fuzz (or all)" >&2; exit 2 ;;
+  esac
+  [ -f build/asan/CMakeCache.txt ] || { need_packages; cmake -S . -B build/asan "${asan_flags[@]}" >/dev/null; }
+  cmake --build build/asan -j "$jobs" --target "${targets[@]}"
+  local select=()
+  [ "$label" != all ] && select+=(-L "^$label\$")
+  [ -n "$filter" ] && select+=(-R "$filter")
+  (cd build/asan && ctest --output-on-failure -j "$jobs" "${select[@]}")
+}
+
 case "${1:-play}" in
   play)
     shift || true
@@ -116,31 +154,37 @@ case "${1:-play}" in
     ;;
   test)
     need_packages ancient xmp tiled
-    configure_build build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=address,undefined
+    configure_build build/asan "${asan_flags[@]}"
     (cd build/asan && ctest --output-on-failure -j "$jobs")
     configure_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=thread
     (cd build/tsan && ctest --output-on-failure -j "$jobs" -L audio)
-    need_packages dpkg-dev lintian desktop-file-utils appstream
-    build_package >/dev/null
+    need_packages dpkg-dev lintian desktop-file-utils appstream reuse
+    reuse lint
+    # the suite has just run under the sanitizers: the package build skips its own run
+    DEB_BUILD_OPTIONS=nocheck build_package >/dev/null
     tests/package/check_package.sh build/package
     test_web
     ;;
   package)
-    build_package
+    shift || true
+    build_package "$@"
     ;;
   web)
     build_web
     ;;
   bench)
-    need_packages libbenchmark-dev libxmp-dev ancient
+    need_packages libbenchmark-dev libxmp-dev libancient-dev
     configure_build build/bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
     exec build/bench/bench/bench
     ;;
   fuzz)
     run_fuzz "${2:-}" "${3:-60}"
     ;;
+  check)
+    run_check "${2:-}" "${3:-}"
+    ;;
   *)
-    sed -n 2,9p "$0"
+    sed -n 2,12p "$0"
     exit 2
     ;;
 esac

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/summary.h"
 #include "engine/audio/audio.h"
 #include "game/sound/sound.h"
 #include "tools/modrender/modrender.h"
@@ -152,6 +153,7 @@ void BM_MixerAgainstLibxmp(benchmark::State& state) {
   std::vector<uint8_t> buffer(PlatShortAudioFrames(RENDER_RATE));
   const uint32_t samples = kSongSeconds * RENDER_RATE;
   double ours = 0, theirs = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; round++) {
       double oursRound = 0, theirsRound = 0;
@@ -169,6 +171,7 @@ void BM_MixerAgainstLibxmp(benchmark::State& state) {
       }
       std::printf("round %d: ours %.1f ms, libxmp %.1f ms: ours %.2fx libxmp\n", round, oursRound * 1e3,
                   theirsRound * 1e3, theirsRound / oursRound);
+      ratios.push_back(theirsRound / oursRound);
       ours += oursRound;
       theirs += theirsRound;
     }
@@ -179,6 +182,7 @@ void BM_MixerAgainstLibxmp(benchmark::State& state) {
   state.counters["ours_x_realtime"] = audio / ours;
   state.counters["libxmp_x_realtime"] = audio / theirs;
   state.counters["ours_over_libxmp"] = theirs / ours;  // above 1: ours is faster
+  BenchRecord(BenchFigure{"mixer, every song 60 s: libxmp time / ours", ratios, 5, true});
   RenderHostClose(&host);
 }
 BENCHMARK(BM_MixerAgainstLibxmp)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);

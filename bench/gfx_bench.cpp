@@ -3,15 +3,21 @@
 // busy frame of the game's sprite drawing.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/summary.h"
 #include "engine/core/core.h"
 #include "engine/gfx/gfx.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/options.h"
 #include "game/draw/draw.h"
+#include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
 namespace {
@@ -41,16 +47,36 @@ void PerPixel(benchmark::State& state) {
                                                              benchmark::Counter::kInvert);
 }
 
-void BM_GfxPresent(benchmark::State& state) {
+// A whole present, every pixel converted (the changed-block shortcut off).
+void BM_GfxPresentFull(benchmark::State& state) {
   GfxUp up;
   if (!up.ok) return state.SkipWithError("no graphics");
+  SysEngine()->presentWhole = 1;
   for (auto _ : state) {
     GfxPresent();
     benchmark::ClobberMemory();
   }
   PerPixel(state);
 }
-BENCHMARK(BM_GfxPresent);
+BENCHMARK(BM_GfxPresentFull);
+
+// A whole present with state.range(0) per thousand of the 32-pixel blocks
+// changed since the last (0: a still frame; play changes about 16).
+void BM_GfxPresentChanged(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  uint8_t* pixels = SysEngine()->screenSurface->pixels;
+  const int blocks = kPixels / 32, changed = int(blocks * state.range(0) / 1000);
+  std::mt19937 random(3);
+  GfxPresent();
+  for (auto _ : state) {
+    for (int k = 0; k < changed; k++) pixels[(random() % blocks) * 32 + random() % 32] ^= 0x55;
+    GfxPresent();
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state);
+}
+BENCHMARK(BM_GfxPresentChanged)->Arg(0)->Arg(16)->Arg(50)->Arg(1000);
 
 void BM_PresentPlainTableLoop(benchmark::State& state) {
   GfxUp up;
@@ -78,6 +104,93 @@ void BM_PresentMemcpyLimit(benchmark::State& state) {
   PerPixel(state);
 }
 BENCHMARK(BM_PresentMemcpyLimit);
+
+constexpr int kRounds = 9;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A frame changed in every pixel, presented whole, against memcpy of the
+// frame bitmap, in interleaved rounds.
+void BM_PresentFullAgainstMemcpy(benchmark::State& state) {
+  GfxUp up;
+  if (!up.ok) return state.SkipWithError("no graphics");
+  std::vector<uint16_t> copy(kPixels);
+  uint8_t* pixels = SysEngine()->screenSurface->pixels;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; round++) {
+      double present = 0, memcpyTime = 0;
+      for (int i = 0; i < 200; i++) {
+        for (int k = 0; k < kPixels; k += 32) pixels[k] ^= 0x5A;  // every block changed
+        auto start = std::chrono::steady_clock::now();
+        GfxPresent();
+        present += Since(start);
+        start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), SysEngine()->platform->framePixels, kPixels * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+        memcpyTime += Since(start);
+      }
+      ratios.push_back(present / memcpyTime);
+    }
+  }
+  state.counters["ratio_median"] = BenchMedian(ratios);
+  BenchRecord(BenchFigure{"present, every block changed: time / memcpy of the frame", ratios, 5, false});
+}
+BENCHMARK(BM_PresentFullAgainstMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The presents of a whole shipped replay (level 1 from the program's start
+// to the level's end), each timed with a memcpy of the frame bitmap after
+// it; the ratio of their medians over each ninth of the frames.
+std::vector<double> gPresentTimes, gCopyTimes;
+std::vector<uint16_t> gCopy;
+
+void TimedPresent(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy) {
+  auto start = std::chrono::steady_clock::now();
+  GfxConvert565(surface, rect, dx, dy);
+  gPresentTimes.push_back(Since(start));
+  const EngineRecord* e = SysEngine();
+  gCopy.resize(size_t(e->screenWidth) * e->screenHeight);
+  start = std::chrono::steady_clock::now();
+  std::memcpy(gCopy.data(), e->platform->framePixels, gCopy.size() * sizeof(uint16_t));
+  benchmark::ClobberMemory();
+  gCopyTimes.push_back(Since(start));
+}
+
+bool TimingEvent(const Event* event) {
+  SysEngine()->presentRoutine = TimedPresent;
+  return GameApp()->handleEvent(event);
+}
+
+void BM_PresentShippedReplay(benchmark::State& state) {
+  std::ifstream in(QUIB_SOURCE_DIR "/tests/game/replays/shipped/level1.replay");
+  std::stringstream script;
+  script << in.rdbuf();
+  if (script.str().empty()) return state.SkipWithError("no shipped replay of level 1");
+  AppInterface app = *GameApp();
+  app.handleEvent = TimingEvent;
+  PlatOptions options;
+  options.headless = true;
+  options.script = script.str() + "\n";
+  options.ticks = 30000;
+  for (auto _ : state) {
+    gPresentTimes.clear();
+    gCopyTimes.clear();
+    SysRunOptions(&app, options);
+  }
+  std::vector<double> ratios;
+  const size_t n = gPresentTimes.size(), part = n / kRounds;
+  for (int round = 0; round < kRounds && part > 0; round++) {
+    std::vector<double> presents(gPresentTimes.begin() + long(round * part), gPresentTimes.begin() + long((round + 1) * part));
+    std::vector<double> copies(gCopyTimes.begin() + long(round * part), gCopyTimes.begin() + long((round + 1) * part));
+    ratios.push_back(BenchMedian(presents) / BenchMedian(copies));
+  }
+  state.counters["frames"] = double(n);
+  state.counters["ratio_median"] = BenchMedian(ratios);
+  BenchRecord(BenchFigure{"present, a frame of level 1's replay: time / memcpy", ratios, 1.5, false});
+}
+BENCHMARK(BM_PresentShippedReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A busy room: the whole tile layer (26 x 32 cells of 5 x 5), the sprites
 // restored from savedFrame and drawn again (player, five enemies, a shot,

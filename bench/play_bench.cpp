@@ -3,15 +3,19 @@
 // patrol and the hero firing a pistol across the room.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/summary.h"
 #include "engine/core/core.h"
 #include "engine/data/data.h"
 #include "engine/platform/headless.h"
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
+#include "tests/common/room_source.h"
 #include "tools/quibpack/quibpack.h"
 
 namespace {
@@ -27,17 +31,7 @@ std::string BusyRoom() {
   }
   map[25] = std::string(32, 'A');
   for (int r = 21; r < 25; r++) map[size_t(r)][0] = map[size_t(r)][31] = 'A';
-  std::string border = "   +";
-  for (int c = 0; c < 3; c++) border += std::string(32, '-') + "+";
-  border += "\n";
-  std::string text = "level 1\ntiles 0 1\nmap 0\n" + border;
-  for (int r = 0; r < 26; r++) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%2d |", r);
-    text += number + std::string(32, ' ') + "|" + std::string(32, ' ') + "|" + map[size_t(r)] + "|\n";
-  }
-  text += border;
-  text += "room 2,0\n  background 3\n";
+  std::string text = RoomSource(map, 2, 0, "  background 3\n");
   for (int e = 0; e < 5; e++) {
     text += "  enemy " + std::to_string(e) + ": kind " + std::to_string(3 + e) + (e % 2 == 0 ? " right" : " left") +
             " at " + std::to_string(3 + 5 * e) + ",26\n";
@@ -110,11 +104,19 @@ void BM_PlayBusyRoomTick(benchmark::State& state) {
   BusyPlay play;
   if (!play.ok) return state.SkipWithError("no play in the busy room");
   int64_t shots = 0, enemies = 0;
+  std::vector<double> rates;
+  int64_t ticks = 0;
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     play.Keep();
     GameTick();
     shots += GameRec()->shotStep != 0 ? 1 : 0;
+    if (++ticks % 5000 == 0) {
+      rates.push_back(5000 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      start = std::chrono::steady_clock::now();
+    }
   }
+  if (!rates.empty()) BenchRecord(BenchFigure{"play in the busy room, presented every tick: ticks per second", rates, 100000, true});
   for (int i = 0; i < ROOM_ENEMY_SLOTS; i++) enemies += EnemyActive(RoomEnemies()[i]) ? 1 : 0;
   state.counters["ticks_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["shot_ticks"] = double(shots) / double(state.iterations());

@@ -1,16 +1,22 @@
-// S404: decrunch throughput against Debian's `ancient` decoder on the same
-// large block, and the cruncher's ratio and speed on the text corpus
-// (tests/data/alice.txt) and on the songs' module data.
+// S404: decrunch throughput, and against Debian's libancient in the same
+// process on a large block and on the game's built-in blocks; the cruncher's
+// ratio and speed on the text corpus (tests/data/alice.txt) and on the songs'
+// module data.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+
+#ifdef QUIB_HAVE_LIBANCIENT
+#include <ancient/ancient.hpp>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "bench/summary.h"
+#include "engine/data/data.h"
 #include "game/formats/formats.h"
 #include "tools/quibpack/quibpack.h"
 
@@ -22,26 +28,13 @@ std::vector<uint8_t> Corpus() {
   return text;
 }
 
-// The corpus 64 times over: 9.7 MB of plain output, crunched once, so that
-// ancient's process start-up is small beside its decoding.
+// The corpus 64 times over: 9.7 MB of plain output, crunched once.
 struct LargeBlock {
   std::vector<uint8_t> plain, block;
-  std::string dir;          // a folder of its own for `ancient`'s files, removed whole
-  std::string path, empty;  // the block, and a block of nothing, as files for `ancient`
   LargeBlock() {
     const std::vector<uint8_t> text = Corpus();
     for (int i = 0; i < 64; i++) plain.insert(plain.end(), text.begin(), text.end());
     block = S404Crunch(plain.data(), uint32_t(plain.size()));
-    std::string pattern = (std::filesystem::temp_directory_path() / "quib-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) dir = pattern;
-    path = dir + "/large.s404";
-    empty = dir + "/empty.s404";
-    FileWrite(path, block);
-    FileWrite(empty, S404Crunch(nullptr, 0));
-  }
-  ~LargeBlock() {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
   }
 };
 
@@ -50,16 +43,22 @@ const LargeBlock& Large() {
   return large;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Wall time of one `ancient decompress` run; negative when it fails.
-double AncientSeconds(const std::string& in) {
-  const std::string command = "ancient decompress '" + in + "' '" + in + ".out' >/dev/null 2>&1";
-  const auto start = std::chrono::steady_clock::now();
-  const int status = std::system(command.c_str());
-  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  return status == 0 ? seconds : -1;
+// Every crunched resource of the game's built-in pack.
+std::vector<std::vector<uint8_t>> BuiltinBlocks() {
+  std::vector<std::vector<uint8_t>> blocks;
+  const ResPack pack = ResBuiltinPack();
+  for (uint32_t i = 0; i < ResPackCount(pack); i++) {
+    ResourceId id = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (ResPackAt(pack, i, &id, &data, &size) && size >= S404_HEADER_SIZE && std::memcmp(data, "S404", 4) == 0) {
+      blocks.emplace_back(data, data + size);
+    }
+  }
+  return blocks;
 }
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_S404Decrunch(benchmark::State& state) {
   const LargeBlock& large = Large();
@@ -73,34 +72,70 @@ void BM_S404Decrunch(benchmark::State& state) {
 }
 BENCHMARK(BM_S404Decrunch)->Unit(benchmark::kMillisecond);
 
-// Both decoders on the same block in one run, fastest of each. ancient runs
-// as a process, so its start-up (its fastest run on an empty block) is
-// reported and also taken off.
-void BM_S404DecrunchVsAncient(benchmark::State& state) {
-  const LargeBlock& large = Large();
-  std::vector<uint8_t> out(large.plain.size());
-  double ours = 1e9, ancient = 1e9, startup = 1e9;
-  for (auto _ : state) {
-    const double a = AncientSeconds(large.path), s = AncientSeconds(large.empty);
-    if (a < 0 || s < 0) {
-      state.SkipWithError("`ancient` is not installed (apt-get install ancient)");
-      return;
+#ifdef QUIB_HAVE_LIBANCIENT
+constexpr int kAncientRounds = 9;
+
+// Seconds of ours and of libancient over blocks, taken times times each, one
+// after the other in the order of the round; false when they disagree.
+bool DecrunchRound(const std::vector<std::vector<uint8_t>>& blocks, int times, bool oursFirst, double* ours,
+                   double* theirs) {
+  *ours = *theirs = 0;
+  for (const std::vector<uint8_t>& block : blocks) {
+    std::vector<uint8_t> out(S404UnpackedSize(block.data(), uint32_t(block.size())));
+    std::vector<uint8_t> reference;
+    for (int pass = 0; pass < 2; pass++) {
+      const auto start = std::chrono::steady_clock::now();
+      if ((pass == 0) == oursFirst) {
+        for (int t = 0; t < times; t++) {
+          S404Decrunch(block.data(), uint32_t(block.size()), out.data(), uint32_t(out.size()));
+          benchmark::DoNotOptimize(out.data());
+        }
+        *ours += Seconds(std::chrono::steady_clock::now() - start);
+      } else {
+        for (int t = 0; t < times; t++) {
+          ancient::Decompressor decompressor(block, true, false);
+          reference = decompressor.decompress(false);
+          benchmark::DoNotOptimize(reference.data());
+        }
+        *theirs += Seconds(std::chrono::steady_clock::now() - start);
+      }
     }
-    ancient = std::min(ancient, a);
-    startup = std::min(startup, s);
-    const auto start = std::chrono::steady_clock::now();
-    S404Decrunch(large.block.data(), uint32_t(large.block.size()), out.data(), uint32_t(out.size()));
-    benchmark::DoNotOptimize(out.data());
-    ours = std::min(ours, Seconds(std::chrono::steady_clock::now() - start));
+    if (reference != out) return false;
   }
-  const double megabytes = double(large.plain.size()) / 1e6;
-  state.counters["ours_MBps"] = megabytes / ours;
-  state.counters["ancient_MBps"] = megabytes / ancient;
-  state.counters["ancient_startup_ms"] = startup * 1e3;
-  state.counters["ratio"] = ancient / ours;
-  state.counters["ratio_less_startup"] = (ancient - startup) / ours;
+  return true;
 }
-BENCHMARK(BM_S404DecrunchVsAncient)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ours against libancient in the same process, in interleaved rounds: the
+// ratio of their time to ours (above 1: ours is faster).
+void CompareWithAncient(benchmark::State& state, const std::vector<std::vector<uint8_t>>& blocks, int times,
+                        const char* what, double goal) {
+  if (blocks.empty()) return state.SkipWithError("no blocks");
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    for (int round = 0; round < kAncientRounds; round++) {
+      double ours = 0, theirs = 0;
+      try {
+        if (!DecrunchRound(blocks, times, round % 2 == 0, &ours, &theirs)) return state.SkipWithError("outputs differ");
+      } catch (...) {
+        return state.SkipWithError("libancient refused a block");
+      }
+      ratios.push_back(theirs / ours);
+    }
+  }
+  state.counters["ratio_median"] = BenchMedian(ratios);
+  BenchRecord(BenchFigure{what, ratios, goal, true});
+}
+
+void BM_S404AgainstLibancientLarge(benchmark::State& state) {
+  CompareWithAncient(state, {Large().block}, 1, "S404 decrunch, 9.7 MB of text: libancient time / ours", 5);
+}
+BENCHMARK(BM_S404AgainstLibancientLarge)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_S404AgainstLibancientBuiltin(benchmark::State& state) {
+  CompareWithAncient(state, BuiltinBlocks(), 20, "S404 decrunch, the game's built-in blocks: libancient / ours", 4);
+}
+BENCHMARK(BM_S404AgainstLibancientBuiltin)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 void BM_S404CrunchCorpus(benchmark::State& state) {
   const std::vector<uint8_t> text = Corpus();

@@ -1,5 +1,6 @@
 // The page's own platform layer, run before the program (--pre-js): the
-// canvas, Web Audio, keys, pointers and touch with the on-screen buttons,
+// canvas (the game's frame in a desktop browser, the whole display with its
+// on-screen buttons on a touch screen), Web Audio, keys, pointers and touch,
 // page visibility, and the preferences file kept in IndexedDB. The program
 // reaches it as Module.quib (engine/platform/platform_web.cpp).
 
@@ -7,7 +8,7 @@
   'use strict';
   // Input record kinds and virtual keys, as in platform_web.cpp and platform.h.
   const IN_KEY_DOWN = 1, IN_KEY_UP = 2, IN_STYLUS_DOWN = 3, IN_STYLUS_MOVE = 4, IN_STYLUS_UP = 5;
-  const IN_HIDDEN = 6, IN_SHOWN = 7;
+  const IN_HIDDEN = 6, IN_SHOWN = 7, IN_KEY_OTHER = 8;
   const VK = {
     RETURN: 0x0d, ESCAPE: 0x1b, LEFT: 0x25, UP: 0x26, RIGHT: 0x27, DOWN: 0x28,
     F1: 0x70, F8: 0x77, APP1: 0xc1, ACTION86: 0x86, FIRE: 0x31,
@@ -32,9 +33,8 @@
     { vk: VK.FIRE, keys: ['Digit1', 'Numpad1'], pad: [2] },
     { vk: 0x33, keys: ['Digit3', 'Numpad3'], pad: [3] },
     { vk: VK.F8, keys: ['F8'], pad: [] },
-    { vk: VK.F1, keys: ['F1'], pad: [9] },
+    { vk: VK.F1, keys: ['Escape', 'F1'], pad: [9] },  // menu-tap: opens and closes the pause menu
     { vk: 0x71, keys: ['F2'], pad: [8] },
-    { vk: VK.ESCAPE, keys: ['Escape'], pad: [] },
   ];
   const KEYS = {};
   for (const c of CONTROLS) for (const code of c.keys) KEYS[code] = c.vk;
@@ -50,6 +50,7 @@
     { vk: VK.F8, x: 178, y: 10, w: 54, h: 26, label: 'MENU' },
   ];
   const REACH = 1.3;  // a touch this many radii from a button still takes it
+  const FRAME_SIZE = 160;  // the game's frame, centred on the display
 
   const page = {
     width: 240, height: 320,
@@ -61,13 +62,17 @@
     pointers: new Map(),      // pointer id -> { stylus } or { keys: Set }
     stylusPointer: null,
     padVisible: true,
+    // what the page shows: the game's frame in a desktop browser, the whole
+    // display (with the button rows) on a touch screen
+    view: navigator.maxTouchPoints > 0 ? 'display' : 'frame',
     running: false,
     ended: false,
     db: null,
     persisted: null,          // bytes last put into IndexedDB
     audio: null,
     wakeLock: null,           // the screen's wake lock, 'asked' while it is asked for
-    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0 },
+    stats: { startMs: performance.now(), firstFrameMs: 0, frames: 0, ticks: 0, tickTotalMs: 0, tickMaxMs: 0, keptBytes: 0,
+             cards: 0 },
     // A page opened with window.quibStepped set (a test playing an input
     // script) steps the timer on a virtual clock starting at those seconds
     // since 1970: its messages come only up to the limit step() sets, and the
@@ -104,21 +109,30 @@
 
   // ---- display ----
 
-  // The display at the largest size that fits the window's safe area, in
-  // whole device pixels per display pixel where that is at least two CSS
-  // pixels (a desktop, a tablet), else filling the room (a phone, whose
-  // buttons need it), placed on device pixels. The button layer gets a
-  // device pixel per pixel of its own.
+  // The part of the display shown: the game's frame, or all of it.
+  function viewArea() {
+    if (page.view !== 'frame' || page.width <= FRAME_SIZE || page.height <= FRAME_SIZE) {
+      return { x: 0, y: 0, w: page.width, h: page.height };
+    }
+    return { x: (page.width - FRAME_SIZE) >> 1, y: (page.height - FRAME_SIZE) >> 1, w: FRAME_SIZE, h: FRAME_SIZE };
+  }
+
+  // The view at the largest size that fits the window's safe area, in whole
+  // device pixels per display pixel where that is at least two CSS pixels (a
+  // desktop, a tablet), else filling the room (a phone, whose buttons need
+  // it), placed on device pixels; the canvas around it is cut at its edge.
+  // The button layer gets a device pixel per pixel of its own.
   function layout() {
     if (!page.stage) return;
     const dpr = window.devicePixelRatio || 1;
     const safe = document.getElementById('safe');
     const room = safe ? safe.getBoundingClientRect()
       : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
-    const fit = Math.min(room.width / page.width, room.height / page.height);  // CSS pixels per display pixel
-    let device = fit * dpr;                                                    // device pixels per display pixel
+    const area = viewArea();
+    const fit = Math.min(room.width / area.w, room.height / area.h);  // CSS pixels per display pixel
+    let device = fit * dpr;                                          // device pixels per display pixel
     if (fit >= 2) device = Math.floor(device);
-    const w = Math.max(1, Math.floor(page.width * device)), h = Math.max(1, Math.floor(page.height * device));
+    const w = Math.max(1, Math.floor(area.w * device)), h = Math.max(1, Math.floor(area.h * device));
     const left = Math.round(room.left * dpr + (room.width * dpr - w) / 2);
     const top = Math.round(room.top * dpr + (room.height * dpr - h) / 2);
     const style = page.stage.style;
@@ -126,11 +140,29 @@
     style.height = h / dpr + 'px';
     style.left = Math.max(0, left) / dpr + 'px';
     style.top = Math.max(0, top) / dpr + 'px';
-    if (page.pad && (page.pad.width !== w || page.pad.height !== h)) {
-      page.pad.width = w;
-      page.pad.height = h;
-      drawPad();
+    const screen = page.screen.style;
+    screen.width = (w * page.width) / area.w / dpr + 'px';
+    screen.height = (h * page.height) / area.h / dpr + 'px';
+    screen.left = -(w * area.x) / area.w / dpr + 'px';
+    screen.top = -(h * area.y) / area.h / dpr + 'px';
+    if (page.pad) {
+      page.pad.hidden = page.view === 'frame';
+      if (page.pad.width !== w || page.pad.height !== h) {
+        page.pad.width = w;
+        page.pad.height = h;
+        drawPad();
+      }
     }
+  }
+
+  // A touch on a page that showed the frame: the whole display, with its
+  // buttons. True when the view changed (the touch was meant for the old one).
+  function touchSeen() {
+    setPadVisible(true);
+    if (page.view === 'display') return false;
+    page.view = 'display';
+    layout();
+    return true;
   }
 
   // A change of the device pixel ratio (browser zoom, another monitor) lays
@@ -272,7 +304,7 @@
   function onPointerDown(e) {
     if (page.ended) return restart(e);
     unlockAudio();
-    if (e.pointerType === 'touch') setPadVisible(true);
+    if (e.pointerType === 'touch') touchSeen();
     const [x, y] = displayPos(e);
     let p = null;
     if (page.padVisible && onPadRows(x, y)) {
@@ -345,6 +377,7 @@
 
   function onKeyUp(e) {
     const vk = KEYS[e.code];
+    if (vk === undefined && !e.metaKey && !page.ended) push(IN_KEY_OTHER, 0);  // the controls card takes any key
     if (vk === undefined || !page.keyboardHeld.has(e.code)) return;
     e.preventDefault();
     page.keyboardHeld.delete(e.code);
@@ -474,12 +507,13 @@
     return a ? Math.max(0, a.posted - a.played) : 0;
   }
 
+  // The stream stops or starts being fed: stopped, the sink plays out what
+  // it holds (ending on the engine's ramp to silence) and then plays silence.
   function audioPause(paused) {
     const a = page.audio;
     if (!a) return;
     a.paused = paused;
-    if (paused) a.ctx.suspend().catch(() => {});
-    else unlockAudio();
+    if (!paused) unlockAudio();
   }
 
   // ---- the preferences file in IndexedDB ----
@@ -638,8 +672,12 @@
       target.addEventListener('contextmenu', (e) => e.preventDefault());
       // a touch anywhere on the page brings the buttons back
       window.addEventListener('pointerdown', (e) => {
-        if (page.ended) restart(e);
-        else if (e.pointerType === 'touch') setPadVisible(true);
+        if (page.ended) {
+          restart(e);
+        } else if (e.pointerType === 'touch' && touchSeen()) {
+          e.preventDefault();
+          e.stopPropagation();
+        }
       }, true);
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('keyup', onKeyUp);
@@ -706,6 +744,13 @@
       return a ? { kind: a.kind, state: a.ctx.state, rate: a.ctx.sampleRate, played: a.total, dry: a.dry } : null;
     },
     padVisible() { return page.padVisible; },
+    view() { return page.view; },
+    // the controls card of a first start goes up: 1 on a touch screen (the
+    // card names its buttons), else 0
+    card() {
+      page.stats.cards++;
+      return page.view === 'display' ? 1 : 0;
+    },
     frame() { return page.frame || null; },  // the program's frame bitmap: address and size
     messageBox(title, text) {
       console.warn(title + ': ' + text);
@@ -713,7 +758,11 @@
     },
   };
 
+  // the player's options for this page, as index.html?option=hurt-flash=yes
   Module.arguments = ['--data-dir', DATA_DIR];
+  for (const option of new URLSearchParams(window.location.search).getAll('option')) {
+    Module.arguments.push('--option', option);
+  }
   Module.onAbort = (what) => note('Quib cannot run in this browser (' + what + ').');
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);

@@ -92,7 +92,7 @@ void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or
 void SysFree(void* block);                     // null and untracked blocks ignored
 void SysRelease(void* block);                  // the same as SysFree
 uint32_t SysBlockSize(const void* block);      // size of a tracked block; 0 for null or untracked
-void SysDebugMessage(const char* text, uint32_t show);  // box only when show's low byte is set
+void SysDebugMessage(const char* text, uint32_t show);  // on standard error; a box too when show's low byte is set
 void SysSetAllocCapacity(uint16_t entries);    // grows only; unchanged when no memory
 void SysFill(void* block, uint16_t count, uint8_t value);
 void SysCopyString(char* dest, const char* text);
@@ -115,6 +115,9 @@ void EvtGetStylus(int16_t* x, int16_t* y, uint8_t* pressed);  // any out may be 
 bool EvtHasStylus();
 bool EvtIsOnScreen(const int16_t* x, const int16_t* y);
 void EvtPostQuit();
+// True when the player turned on the application's option of this index
+// (its place in AppInterface::options); false for any other index.
+bool SysOptionOn(uint8_t index);
 
 void GfxSetPalette(const uint8_t* rgb768);
 void GfxPresent();
@@ -129,25 +132,48 @@ void GfxClearTarget();
 // Application interface: the routines the game module supplies, handed to
 // the engine's program entry as one table.
 
+// An option of the application: off unless the player turns it on (an
+// options file, or the command line); the engine answers SysOptionOn.
+struct AppOption {
+  const char* name;   // "hurt-flash"; null ends the table
+  const char* about;  // one line on what it does, for the options file
+};
+enum : uint8_t { APP_OPTIONS_MOST = 32 };
+
+// Fonts of AppInterface::drawText.
+enum : uint8_t { APP_FONT_SMALL = 0, APP_FONT_LARGE = 1 };
+
 struct AppInterface {
   const char* (*getName)();                  // GameGetName: names the preferences file and the window
   void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
   uint16_t (*getPrefsSize)();                // GameGetPrefsSize: its size
+  // true when an image read from the preferences file is laid out as the
+  // game's (its layout marks); null: every image is
+  bool (*prefsValid)(const void* image, uint16_t size);
   bool (*create)();                          // GameCreate: false, the loop does not run
   bool (*handleEvent)(const Event* event);   // GameHandleEvent: true for the known event types
   void (*destroy)();                         // GameDestroy
   const char* title;                         // window title; null: the name
+  const AppOption* options;                  // the application's options; null: none
+  // Draws text in the application's font (APP_FONT_*) with its top-left at
+  // (x, y) of target, clipped to it, and gives its width in pixels; a null
+  // target only measures. The engine's controls card writes with it; null:
+  // no card.
+  int16_t (*drawText)(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font);
 };
 
 // Runs the program: parses the command line, picks the backend, runs the
-// engine with app, closes. The exit code: 0, 1 when no display can be
-// opened, 2 for refused options.
+// engine with app, closes. The exit code: 0 when it ran to its end, 1 when no
+// display can be opened, 2 for refused options, 3 when no window can be
+// made, 4 when a module or the game cannot start; each but 0 told on
+// standard error.
 int SysRunProgram(const AppInterface* app, int argc, char** argv);
 
 // The game module's routines that fill its table.
 const char* GameGetName();       // "Quib"
 void* GameGetPrefsImage();       // the registered game record
 uint16_t GameGetPrefsSize();     // 33700
+bool GamePrefsValid(const void* image, uint16_t size);  // the layout marks of a read image
 bool GameCreate();               // false: the loop does not run
 bool GameHandleEvent(const Event* event);  // true for the known event types
 void GameDestroy();

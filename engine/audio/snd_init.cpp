@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/platform/options.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool SndInit() {
   if (p != nullptr) {
     // without a mixing thread the stream still opens and nobody feeds it:
     // the game runs silent, as it does without a device
-    SndStartThread(a, p);
+    if (!SndStartThread(a, p)) PlatReport("no mixing thread: the game runs silent");
     a->bufferSize = SND_BUFFER_SIZE;
     bool ok = true;
     for (uint32_t i = 0; i < SND_BUFFERS && ok; i++) {
@@ -47,6 +48,7 @@ bool SndInit() {
     }
     p->audioStream = SndOpen(SND_RATE_22050, 0, 0, SndSilentMixer, p);  // 8-bit mono
     if (p->audioStream != -1) SndStart(p->audioStream);
+    else PlatReport("no sound: the game runs silent");
   }
   return true;
 }

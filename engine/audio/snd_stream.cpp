@@ -87,6 +87,7 @@ void SndStart(int16_t stream) {
   AudioState* a = OpenState(stream);
   if (a == nullptr) return;
   std::lock_guard<std::mutex> hold(a->streamLock);
+  if (a->running == 0 && a->device != 0 && Plat() != nullptr) Plat()->pauseAudio(false);
   a->running = 1;
 }
 
@@ -94,5 +95,7 @@ void SndStop(int16_t stream) {
   AudioState* a = OpenState(stream);
   if (a == nullptr) return;
   std::lock_guard<std::mutex> hold(a->streamLock);
+  // the device plays out what it holds and falls quiet without a step
+  if (a->running == 1 && a->device != 0 && Plat() != nullptr) Plat()->pauseAudio(true);
   a->running = 0;
 }

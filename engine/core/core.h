@@ -24,6 +24,7 @@ struct PlatformRecord {
   int16_t audioStream;   // open stream number, -1 when none
   uint16_t* framePixels; // the 5-6-5 frame bitmap, rows screenWidth * 2 bytes apart
   uint8_t active;        // 1 while the window is focused; ticks only then
+  uint8_t cardShown;     // 1 while the controls card of a first start is shown; no ticks then
   uint32_t timerId;      // platform timer, 0 when none
   uint32_t window;       // 1 while the main window exists
   uint32_t instance;     // the program instance (always 1 here)
@@ -45,6 +46,9 @@ struct EngineRecord {
   uint16_t* colorTable;     // 256 entries, tracked; 5-6-5 of each index
   // converts a rectangle of a surface into the frame bitmap at (dx, dy); GfxConvert565
   void (*presentRoutine)(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+  Surface* presented;       // W x H: the screen's indices as the frame bitmap shows them; null when none
+  uint8_t presentedValid;   // 1 while presented and the frame bitmap agree (a whole present of the screen)
+  uint8_t presentWhole;     // 1: every present converts its whole rectangle, as the reference does
   uint32_t keyMask;         // ButtonMask bits whose key events are suppressed
   // tracked memory
   AllocEntry* allocTable;   // capacity + 1 entries, plain heap
@@ -60,23 +64,33 @@ struct EngineRecord {
   Event* eventBuffer;       // 128 slots, tracked
   PlatformRecord* platform; // null before it is created and after it is freed
   const AppInterface* app;  // the application the engine runs; null when none
+  uint32_t appOptions;      // bit i: the application's option i is on (SysOptionOn)
 };
 
 EngineRecord* SysEngine();   // the one record
 
-// Exit codes of a run.
+// Exit codes of a run; every code but SYS_EXIT_OK comes with its reason on
+// standard error.
 enum : int {
-  SYS_EXIT_OK = 0,
+  SYS_EXIT_OK = 0,          // ran to its end; also --help, and a start that raised the running instance
   SYS_EXIT_NO_DISPLAY = 1,  // the backend cannot open
   SYS_EXIT_USAGE = 2,       // refused options
+  SYS_EXIT_NO_WINDOW = 3,   // the window (or what draws in it) cannot be made
+  SYS_EXIT_START = 4,       // a module, or the game, could not start
 };
+
+enum : uint16_t { STYLUS_MIN_WIDTH = 176 };  // a display wider than this has a stylus
 
 // Runs the program with these options: their backend is opened and selected,
 // the engine runs app from entry to exit, the backend is closed. The exit code.
 int SysRunOptions(const AppInterface* app, const PlatOptions& options);
+// The same on a backend of the caller's choice (a test's stand-in).
+int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const PlatOptions& options);
 
-// The engine's passage from entry to exit on the selected backend; returns 0.
-int SysMain(const AppInterface* app, int width, int height);  // display size in pixels
+// The engine's passage from entry to exit on the selected backend; the exit
+// code. A width x height display (pixels); options: the application's
+// options that are on (bit i for option i).
+int SysMain(const AppInterface* app, int width, int height, uint32_t options);
 
 bool SysInitModules();       // every step runs; true only when all succeeded
 void SysShutdownModules();   // reverse order; safe after a partial start
@@ -109,6 +123,11 @@ struct SysStartup {
 bool SysStartModules(const SysStartup& startup);
 void SysStopModules();       // the started modules in reverse, the record, the backend
 
+// The first steps of every start: the engine record zero-filled for app and
+// a width x height display, then the platform record. False when there is no
+// memory for the platform record.
+bool SysStartRecord(const AppInterface* app, int width, int height);
+
 // The platform record: plain heap, zero-filled, no audio stream.
 bool SysCreatePlatform();    // false when there is no memory
 void SysFreePlatform();
@@ -118,6 +137,7 @@ const char* SysAppName();    // "" when none
 const char* SysAppTitle();   // the window title: the table's title, else the name
 void* SysAppPrefsImage();    // null when none
 uint16_t SysAppPrefsSize();  // 0 when none
+bool SysAppPrefsValid(const void* image, uint16_t size);  // true when no application checks
 
 // Tracked memory (engine-internal routines).
 bool SysMemoryInit();        // false when the table cannot be made

@@ -1,8 +1,10 @@
 // The engine record, the platform record, the game record registration and
 // the engine's side of the application interface.
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/core.h"
+#include "engine/platform/options.h"
 
 namespace {
 EngineRecord gEngine;
@@ -18,6 +20,18 @@ bool SysCreatePlatform() {
   if (platform == nullptr) return false;
   platform->audioStream = -1;
   gEngine.platform = platform;
+  return true;
+}
+
+bool SysStartRecord(const AppInterface* app, int width, int height) {
+  std::memset(&gEngine, 0, sizeof gEngine);
+  gEngine.app = app;
+  if (app != nullptr) PlatSetProgramName(SysAppName());
+  if (!SysCreatePlatform()) return false;
+  gEngine.screenWidth = static_cast<uint16_t>(width);
+  gEngine.screenHeight = static_cast<uint16_t>(height);
+  gEngine.displayDepth = 16;
+  gEngine.hasStylus = gEngine.screenWidth > STYLUS_MIN_WIDTH ? 1 : 0;
   return true;
 }
 
@@ -41,6 +55,13 @@ void* SysAppPrefsImage() {
   const AppInterface* app = gEngine.app;
   return app != nullptr && app->getPrefsImage != nullptr ? app->getPrefsImage() : nullptr;
 }
+
+bool SysAppPrefsValid(const void* image, uint16_t size) {
+  const AppInterface* app = gEngine.app;
+  return app == nullptr || app->prefsValid == nullptr || app->prefsValid(image, size);
+}
+
+bool SysOptionOn(uint8_t index) { return index < APP_OPTIONS_MOST && (gEngine.appOptions & (1u << index)) != 0; }
 
 uint16_t SysAppPrefsSize() {
   const AppInterface* app = gEngine.app;

@@ -12,10 +12,13 @@ namespace {
 uint32_t gStarted = 0;
 const PlatformBackend* gOpened = nullptr;
 
-bool StartStep(uint32_t modules, uint32_t module, bool (*start)()) {
+// One step of the start-up when it is chosen; a step that fails says so.
+bool StartStep(uint32_t modules, uint32_t module, bool (*start)(), const char* what) {
   if ((modules & module) == 0) return true;
   gStarted |= module;
-  return start();
+  if (start()) return true;
+  PlatReport("cannot start the %s", what);
+  return false;
 }
 
 bool StartKeys() {
@@ -25,12 +28,12 @@ bool StartKeys() {
 
 // Module start-up in its fixed order; every chosen step runs.
 bool StartChosen(uint32_t modules) {
-  bool ok = StartStep(modules, SYS_MODULE_MEMORY, SysMemoryInit);
-  ok = StartStep(modules, SYS_MODULE_FRAME, GfxCreateFrameBitmap) && ok;
-  ok = StartStep(modules, SYS_MODULE_KEYS, StartKeys) && ok;
-  ok = StartStep(modules, SYS_MODULE_AUDIO, SndInit) && ok;
-  ok = StartStep(modules, SYS_MODULE_EVENTS, EvtQueueInit) && ok;
-  ok = StartStep(modules, SYS_MODULE_GRAPHICS, GfxInitialize) && ok;
+  bool ok = StartStep(modules, SYS_MODULE_MEMORY, SysMemoryInit, "tracked memory");
+  ok = StartStep(modules, SYS_MODULE_FRAME, GfxCreateFrameBitmap, "display bitmap") && ok;
+  ok = StartStep(modules, SYS_MODULE_KEYS, StartKeys, "key translation") && ok;
+  ok = StartStep(modules, SYS_MODULE_AUDIO, SndInit, "audio") && ok;
+  ok = StartStep(modules, SYS_MODULE_EVENTS, EvtQueueInit, "event queue") && ok;
+  ok = StartStep(modules, SYS_MODULE_GRAPHICS, GfxInitialize, "graphics") && ok;
   return ok;
 }
 
@@ -48,16 +51,9 @@ bool SysInitModules() { return StartChosen(SYS_MODULES_ALL); }
 void SysShutdownModules() { StopChosen(SYS_MODULES_ALL); }
 
 bool SysStartModules(const SysStartup& startup) {
-  EngineRecord* e = SysEngine();
-  std::memset(e, 0, sizeof *e);
   gStarted = 0;
   gOpened = nullptr;
-  e->app = startup.app;
-  e->screenWidth = static_cast<uint16_t>(startup.width);
-  e->screenHeight = static_cast<uint16_t>(startup.height);
-  e->displayDepth = 16;
-  e->hasStylus = e->screenWidth > 176 ? 1 : 0;
-  if (!SysCreatePlatform()) return false;
+  if (!SysStartRecord(startup.app, startup.width, startup.height)) return false;
   bool ok = true;
   if (startup.backend != nullptr) {
     PlatOptions options = startup.options != nullptr ? *startup.options : PlatOptions();

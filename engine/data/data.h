@@ -13,14 +13,13 @@
 // image zero-filled and is not written at exit; a damaged one (cut short,
 // longer than the image, failed layout marks) is kept aside before the save.
 void PrefLoad();
+bool PrefWasMissing();  // true when this run's PrefLoad found no preferences file: a first start
 // Replaces the preferences file (the target of a symbolic link, in its own
 // folder) with the game's image, keeping its permission bits; the old file
 // stays on failure, which is reported on standard error and in the window.
 void PrefSave();
 
 enum : uint32_t {
-  PREF_MARK_OFFSET = 33695,   // layout marks of the game's image: 1 here, 0 in the next byte
-  PREF_MARK_VALUE = 1,
   PREF_NEW_FILE_MODE = 0600,  // permission bits of a file made by the first save
   PREF_REJECTED_KEEP = 5,     // damaged files kept aside, the newest ones
   PREF_STALE_SECONDS = 60,    // a temporary file this old was left by an interrupted save
@@ -48,8 +47,8 @@ enum DataOpenResult : int {
 // The open file, or null with result (and error, an errno value) saying why.
 std::FILE* DataOpenInput(const std::string& path, DataOpenResult* result, int* error);
 std::string DataOpenReason(DataOpenResult result, int error);  // words for a failed open
-// A note to the player on standard error ("quib: text"); with box, in the
-// window's debug message box as well.
+// A note to the player on standard error ("<program>: text"); with box, in
+// the window's debug message box as well (SysDebugMessage).
 void DataReport(const std::string& text, bool box);
 bool DataWriteAll(int fd, const uint8_t* bytes, size_t size);  // false with errno set
 std::string DataFolderOf(const std::string& path);             // "." for a bare name

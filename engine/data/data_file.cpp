@@ -46,11 +46,7 @@ std::string DataOpenReason(DataOpenResult result, int error) {
   return std::strerror(error);
 }
 
-void DataReport(const std::string& text, bool box) {
-  std::fprintf(stderr, "quib: %s\n", text.c_str());
-  // the headless message box is standard error itself
-  if (box && Plat() != nullptr && Plat() != PlatHeadlessBackend()) SysDebugMessage(text.c_str(), 1);
-}
+void DataReport(const std::string& text, bool box) { SysDebugMessage(text.c_str(), box ? 1 : 0); }
 
 bool DataWriteAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {

@@ -30,6 +30,7 @@ enum PrefReadResult : int {
 struct PrefState {
   PrefReadResult read = PREF_READ_NONE;
   std::string reason;  // why it was refused
+  bool missing = false;  // there was no file: a first start
 };
 PrefState gPref;
 
@@ -78,11 +79,6 @@ std::string WriteTemporary(const std::string& dir, const std::string& name, cons
   return path;
 }
 
-bool MarksValid(const uint8_t* image, uint16_t size) {
-  if (size <= PREF_MARK_OFFSET + 1) return true;  // an image without the game's layout marks
-  return image[PREF_MARK_OFFSET] == PREF_MARK_VALUE && image[PREF_MARK_OFFSET + 1] == 0;
-}
-
 void Refuse(const std::string& path, const std::string& reason) {
   gPref.read = PREF_READ_REFUSED;
   gPref.reason = reason;
@@ -103,7 +99,7 @@ void CheckRead(const std::string& path, const uint8_t* image, uint16_t size, siz
     Reject(path, "cut short: " + std::to_string(got) + " of " + std::to_string(size) + " bytes");
   } else if (longer) {
     Reject(path, "longer than " + std::to_string(size) + " bytes");
-  } else if (!MarksValid(image, size)) {
+  } else if (!SysAppPrefsValid(image, size)) {
     Reject(path, "layout check failed");
   }
 }
@@ -128,6 +124,7 @@ void PrefLoad() {
   std::FILE* file = DataOpenInput(path, &result, &error);
   if (file == nullptr) {
     SysFill(block, size, 0);
+    gPref.missing = result == DATA_OPEN_MISSING;
     if (result != DATA_OPEN_MISSING) Refuse(path, DataOpenReason(result, error));
     return;
   }
@@ -144,6 +141,8 @@ void PrefLoad() {
   }
   CheckRead(path, static_cast<const uint8_t*>(block), size, got, longer);
 }
+
+bool PrefWasMissing() { return gPref.missing; }
 
 void PrefSave() {
   const PrefState state = gPref;

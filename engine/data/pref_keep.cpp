@@ -40,6 +40,15 @@ int CopyInto(std::FILE* from, const std::string& path) {
   return error != 0 ? error : EIO;
 }
 
+// Keeps the file at source under the name path: a second link to it where the
+// folder allows (it costs no space, however large the file; the save then
+// puts a new file in its place), else a copy. 0, or the errno value.
+int KeepAs(std::FILE* from, const std::string& source, const std::string& path) {
+  if (link(source.c_str(), path.c_str()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  return CopyInto(from, path);
+}
+
 // A new copy name; the time is the real one, so names sort by age.
 std::string RejectedName(const std::string& name, int attempt) {
   const std::time_t now = std::time(nullptr);
@@ -116,7 +125,7 @@ bool PrefKeepRejected(const std::string& dir, const std::string& name, const std
   for (int attempt = 0; attempt < PREF_REJECTED_TRIES && !ok; attempt++) {
     const std::string copy = dir + "/" + RejectedName(name, attempt);
     std::rewind(from);
-    const int failure = CopyInto(from, copy);
+    const int failure = KeepAs(from, source, copy);
     ok = failure == 0;
     if (ok) *kept = copy;
     else *reason = ErrorText(copy.c_str(), failure);

@@ -10,7 +10,7 @@
 enum : uint16_t { EVT_QUEUE_SLOTS = 128 };
 
 // Window and message loop.
-bool SysCreateWindow();                     // false when it fails or another instance runs
+PlatWindowResult SysCreateWindow();         // PLAT_WINDOW_OPEN, or why there is none
 void SysDestroyWindow();
 uint32_t SysWindowProc(const PlatMessage& message);  // 0 when handled
 void SysRunLoop();                          // returns on the platform quit message
@@ -28,6 +28,14 @@ bool EvtTranslateKey(uint16_t key, Event* out);  // false: no event for this key
 bool EvtMakeStylusEvent(Event* out);             // false: no stylus event, or off the display
 void EvtGrabButtons();
 void EvtReleaseButtons();
+
+// The controls card of a first start (controls_card.cpp).
+void SysCardShow();                               // after the start event; nothing unless it is a first start
+bool SysCardTakes(const PlatMessage& message);    // while the card shows: true when the message was the card's
+void SysCardDraw(Surface* target, const PlatCard& card);  // the card on a display-sized surface, in its frame
+// Asks every polled key and the stylus once, so that a press the game did
+// not see leaves no "pressed since asked" latch behind.
+void EvtForgetPresses();
 
 // Clock base: 100 ns units since 1970.
 uint64_t SysClockBase();

@@ -21,6 +21,7 @@ void SysRunLoop() {
   std::memset(&start, 0, sizeof start);
   start.type = EVT_START;
   EvtDispatch(&start);
+  SysCardShow();
   PlatMessage message;
   while (Plat()->waitMessage(&message)) {
     if (message.kind == PMSG_QUIT) return;

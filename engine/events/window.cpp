@@ -6,15 +6,16 @@
 #include "engine/events/events.h"
 #include "engine/gfx/gfx.h"
 
-bool SysCreateWindow() {
+PlatWindowResult SysCreateWindow() {
   PlatformRecord* p = SysEngine()->platform;
-  if (p == nullptr || Plat() == nullptr) return false;
-  if (!Plat()->createWindow(SysAppTitle())) return false;
+  if (p == nullptr || Plat() == nullptr) return PLAT_WINDOW_FAILED;
+  const PlatWindowResult result = Plat()->createWindow(SysAppTitle());
+  if (result != PLAT_WINDOW_OPEN) return result;
   EvtGrabButtons();
   p->instance = 1;
   p->window = 1;
   p->active = 1;
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void SysDestroyWindow() {
@@ -51,6 +52,7 @@ uint32_t SysWindowProc(const PlatMessage& message) {
   PlatformRecord* p = SysEngine()->platform;
   // after the window is gone its remaining messages go unhandled
   if (p == nullptr || p->window == 0) return WP_DEFAULT;
+  if (p->cardShown != 0 && SysCardTakes(message)) return WP_HANDLED;
   Event event;
   std::memset(&event, 0, sizeof event);
   switch (message.kind) {

@@ -12,6 +12,7 @@ bool GfxCreateFrameBitmap() {
   p->framePixels = Plat()->createFrame(e->screenWidth, e->screenHeight);
   if (p->framePixels == nullptr) return false;
   std::memset(p->framePixels, 0xFF, static_cast<size_t>(e->screenWidth) * e->screenHeight * 2);
+  GfxFrameTouched();
   return true;
 }
 
@@ -20,6 +21,7 @@ void GfxDestroyFrameBitmap() {
   if (p == nullptr || p->framePixels == nullptr) return;
   if (Plat() != nullptr) Plat()->destroyFrame();
   p->framePixels = nullptr;
+  GfxFrameTouched();
 }
 
 void GfxLockFrameBitmap(uint16_t** pixels, int16_t* width, int16_t* height, uint8_t* bitsPerPixel) {

@@ -38,7 +38,14 @@ void GfxFillRect(const GfxRect* rect, uint8_t index);  // the part inside the ta
 // Presentation (present.cpp, convert565.cpp)
 void GfxPresentRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);  // null surface ignored
 // Converts rect of the surface to the frame bitmap at (dx, dy), clipped to
-// both; a negative destination moves the source start instead.
+// both; a negative destination moves the source start instead. A present of
+// the whole screen surface converts only the 32-pixel blocks whose indices
+// changed since the last such present; anything else converts in full and
+// makes the next whole present convert in full too.
 void GfxConvert565(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);
+// The frame bitmap or the palette changed behind the presents: the next
+// present converts in full. Whoever writes the frame bitmap but a present
+// calls it.
+void GfxFrameTouched();
 void GfxBlitToWindow(GfxRect* rect);  // clamps rect to the bitmap in place, then copies it to the window
 void GfxRepaint();                    // copies the whole frame bitmap to the window, converting nothing

@@ -11,6 +11,9 @@ void GfxReleaseState() {
   if (e->colorDistances != nullptr) SysFree(e->colorDistances);
   if (e->paletteRGB != nullptr) SysFree(e->paletteRGB);
   if (e->screenSurface != nullptr) GfxFreeSurface(e->screenSurface);
+  if (e->presented != nullptr) GfxFreeSurface(e->presented);
+  e->presented = nullptr;
+  e->presentedValid = 0;
   e->colorTable = nullptr;
   e->colorDistances = nullptr;
   e->paletteRGB = nullptr;
@@ -41,6 +44,8 @@ bool GfxInitialize() {
     return false;
   }
   e->presentRoutine = GfxConvert565;
+  // without it every present converts in full: slower, the same pixels
+  e->presented = GfxCreateSurface(static_cast<int16_t>(e->screenWidth), static_cast<int16_t>(e->screenHeight));
   uint8_t palette[GFX_PALETTE_BYTES];
   GfxBuildDefaultPalette(palette);
   GfxSetPalette(palette);

@@ -48,6 +48,7 @@ void GfxSetPalette(const uint8_t* rgb) {
     const uint8_t* c = e->paletteRGB + n * 3;
     e->colorTable[n] = static_cast<uint16_t>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
   }
+  GfxFrameTouched();  // the same indices now stand for other colours
 }
 
 uint8_t GfxNearestColor(uint8_t red, uint8_t green, uint8_t blue) {

@@ -1,5 +1,5 @@
-// The config folder and its small text files: the window's remembered scale
-// and fullscreen choice, and the reading and replacing both files share.
+// The config folder and its small text files: the window's remembered view,
+// scale and fullscreen choice, and the reading and replacing both files share.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +26,10 @@ void SetWindowValue(const std::string& name, const std::string& value, PlatWindo
       return;
     }
     out->scale = static_cast<int>(scale);
+  } else if (name == "view") {
+    const uint8_t view = PlatViewOfName(value);
+    if (view == PLAT_VIEW_UNSET) *problem = "view must be frame or display, not \"" + value + "\"";
+    else out->view = view;
   } else if (name == "fullscreen") {
     if (value == "yes") out->fullscreen = true;
     else if (value == "no") out->fullscreen = false;
@@ -40,9 +44,9 @@ std::string PlatConfigDir() {
   const char* forced = std::getenv("QUIB_CONFIG_DIR");
   if (forced != nullptr && forced[0] != 0) return forced;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/quib";
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + PlatProgramName();
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != 0) return std::string(home) + "/.config/quib";
+  if (home != nullptr && home[0] != 0) return std::string(home) + "/.config/" + PlatProgramName();
   return "";
 }
 
@@ -140,13 +144,13 @@ PlatWindowPrefs PlatWindowPrefsLoad() {
   std::string why;
   PlatReadResult read = PlatReadConfigFile(path, &text, &why);
   if (read == PLAT_READ_FAILED) {
-    std::fprintf(stderr, "quib: cannot read %s (%s); the window starts at its usual size\n", path.c_str(),
+    PlatReport("cannot read %s (%s); the window starts at its usual size", path.c_str(),
                  why.c_str());
   }
   if (read != PLAT_READ_OK) return prefs;
   std::vector<std::string> problems;
   PlatWindowPrefsParse(text, &prefs, &problems);
-  for (const std::string& p : problems) std::fprintf(stderr, "quib: %s: %s (ignored)\n", path.c_str(), p.c_str());
+  for (const std::string& p : problems) PlatReport("%s: %s (ignored)", path.c_str(), p.c_str());
   return prefs;
 }
 
@@ -156,8 +160,12 @@ bool PlatWindowPrefsSave(const PlatWindowPrefs& prefs) {
   std::string text = "# The window of Quib as it was when the game last ended.\n";
   text += "scale = " + std::to_string(prefs.scale) + "\n";
   text += prefs.fullscreen ? "fullscreen = yes\n" : "fullscreen = no\n";
+  if (prefs.view != PLAT_VIEW_UNSET) {
+    text += "# view: frame (the game's 160 x 160 frame) or display (the whole handheld display)\n";
+    text += std::string("view = ") + PlatViewName(prefs.view) + "\n";
+  }
   std::string path = dir + kWindowFile;
   if (PlatWriteConfigFile(path, text)) return true;
-  std::fprintf(stderr, "quib: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  PlatReport("cannot write %s: %s", path.c_str(), std::strerror(errno));
   return false;
 }

@@ -96,6 +96,7 @@ void BindName(const std::string& name, uint8_t control, BindingKind kind, PlatCo
     return;
   }
   bound = control;
+  if (kind == BIND_KEYS && out->firstKey[control] == 0) out->firstKey[control] = static_cast<uint16_t>(slot);
 }
 
 // "BUTTON keys = A, B" or "BUTTON pad = a, b"; false with a problem when the
@@ -182,15 +183,16 @@ const char* const kPlatControlsFile =
     "fire pad = x\n"
     "key3 keys = 3, Keypad 3\n"
     "key3 pad = y\n"
-    "# menu opens the pause menu while held, menu-tap when pressed\n"
+    "# menu opens the pause menu while held, menu-tap when pressed (and closes it again)\n"
     "menu keys = F8\n"
     "menu pad =\n"
-    "menu-tap keys = F1\n"
+    "menu-tap keys = Escape, F1\n"
     "menu-tap pad = start\n"
     "# action-tap acts as action once when pressed\n"
     "action-tap keys = F2\n"
     "action-tap pad = back\n"
-    "quit keys = Escape\n"
+    "# quit ends the game at once, saving it, as closing the window does\n"
+    "quit keys =\n"
     "quit pad =\n";
 
 const char* PlatControlName(uint8_t control) {
@@ -227,6 +229,12 @@ void PlatControlsParse(const std::string& text, PlatControls* out, std::vector<s
       out->key[code] = control;
     }
   }
+  // the first key of a list left out is its first default key that stayed its
+  for (int control = 0; control < CONTROL_COUNT; control++) {
+    if (given[control][BIND_KEYS] || out->firstKey[control] != 0) continue;
+    const uint16_t first = defaults.firstKey[control];
+    if (first != 0 && out->key[first] == control) out->firstKey[control] = first;
+  }
   for (int button = 0; button < PLAT_PAD_BUTTONS; button++) {
     uint8_t control = defaults.pad[button];
     if (control != CONTROL_NONE && !given[control][BIND_PAD] && out->pad[button] == CONTROL_NONE) {
@@ -245,16 +253,63 @@ void PlatControlsLoad(PlatControls* out) {
   switch (PlatReadConfigFile(path, &text, &why)) {
     case PLAT_READ_MISSING:
       if (!PlatWriteConfigFile(path, kPlatControlsFile)) {
-        std::fprintf(stderr, "quib: cannot write the default controls to %s\n", path.c_str());
+        PlatReport("cannot write the default controls to %s", path.c_str());
       }
       return;
     case PLAT_READ_FAILED:
-      std::fprintf(stderr, "quib: cannot read %s (%s); using the default controls\n", path.c_str(), why.c_str());
+      PlatReport("cannot read %s (%s); using the default controls", path.c_str(), why.c_str());
       return;
     case PLAT_READ_OK:
       break;
   }
   std::vector<std::string> problems;
   PlatControlsParse(text, out, &problems);
-  for (const std::string& p : problems) std::fprintf(stderr, "quib: %s: %s (ignored)\n", path.c_str(), p.c_str());
+  for (const std::string& p : problems) PlatReport("%s: %s (ignored)", path.c_str(), p.c_str());
+}
+
+namespace {
+// The name of the first key of a game button, as the player reads it on the
+// card; "" when none plays it.
+std::string FirstKeyName(const PlatControls& controls, uint8_t control) {
+  int code = controls.firstKey[control];
+  // a default list that lost its first key to another line: any key it kept
+  for (int other = 1; (code == 0 || controls.key[code] != control) && other < PLAT_KEY_CODES; other++) {
+    if (controls.key[other] == control) code = other;
+  }
+  if (code == 0 || controls.key[code] != control) return "";
+  return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+}
+
+// The four directions: "arrow keys" when they are, else their keys in turn.
+std::string MoveKeys(const PlatControls& controls) {
+  const uint8_t directions[] = {CONTROL_UP, CONTROL_LEFT, CONTROL_DOWN, CONTROL_RIGHT};
+  const char* arrows[] = {"Up", "Left", "Down", "Right"};
+  std::string names;
+  bool arrowKeys = true;
+  for (int i = 0; i < 4; i++) {
+    const std::string name = FirstKeyName(controls, directions[i]);
+    arrowKeys = arrowKeys && name == arrows[i];
+    if (!names.empty()) names += " ";
+    names += name.empty() ? "-" : name;
+  }
+  return arrowKeys ? "arrow keys" : names;
+}
+}  // namespace
+
+void PlatControlsCard(const PlatControls& controls, PlatCard* card) {
+  struct Row {
+    const char* name;
+    uint8_t control;
+  } const rows[] = {{"jump", CONTROL_JUMP}, {"action", CONTROL_ACTION}, {"fire", CONTROL_FIRE}};
+  PlatCardAdd(card, "move", MoveKeys(controls));
+  for (const Row& row : rows) PlatCardAdd(card, row.name, FirstKeyName(controls, row.control));
+  std::string menu = FirstKeyName(controls, CONTROL_MENU_TAP);
+  if (menu.empty()) menu = FirstKeyName(controls, CONTROL_MENU);
+  PlatCardAdd(card, "menu", menu);
+  PlatCardAdd(card, "stylus", "left mouse button");
+  PlatCardAdd(card, "", "");
+  PlatCardAdd(card, "", "or a game controller");
+  PlatCardAdd(card, "", "F11 full screen   page up down size");
+  PlatCardAdd(card, "", "controls.txt changes the keys");
+  PlatCardFooter(card, "press any key");
 }

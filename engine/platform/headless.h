@@ -35,6 +35,9 @@ enum HeadlessVerb : uint8_t {
   HS_QUIT,
 };
 
+// The last tick a script or --ticks may name (about 46 days of play).
+constexpr uint32_t HEADLESS_TICK_MAX = 100000000;
+
 struct HeadlessStep {
   uint32_t tick;
   HeadlessVerb verb;

@@ -34,6 +34,7 @@ static bool HeadlessParseLine(const std::string& line, std::vector<HeadlessStep>
   long tick = -1;
   std::string verb;
   if (!(in >> tick) || tick < 1) return (*why = "expected a tick number from 1", false);
+  if (tick > long(HEADLESS_TICK_MAX)) return (*why = "tick " + std::to_string(tick) + " is past the last, " + std::to_string(HEADLESS_TICK_MAX), false);
   if (!(in >> verb)) return (*why = "expected a verb", false);
   HeadlessStep step{static_cast<uint32_t>(tick), HS_DOWN, 0, 0, 0};
   if (verb == "down" || verb == "up" || verb == "press") {

@@ -3,17 +3,21 @@
 #include <cstdio>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/options.h"
 
 namespace {
 std::FILE* gRecord = nullptr;
 uint32_t gTicks = 0;  // timer messages taken so far
+bool gHeld = false;   // nothing is recorded (PlatRecordHold)
 }  // namespace
 
 bool PlatRecordOpen(const std::string& path) {
   gRecord = std::fopen(path.c_str(), "w");
   gTicks = 0;
+  gHeld = false;
   if (gRecord == nullptr) return false;
-  std::fprintf(gRecord, "# quib input, recorded at the window; replay with quib --headless --script FILE\n");
+  std::fprintf(gRecord, "# %s input, recorded at the window; replay with %s --headless --script FILE\n",
+               PlatProgramName(), PlatProgramName());
   return true;
 }
 
@@ -22,8 +26,10 @@ void PlatRecordClose() {
   gRecord = nullptr;
 }
 
+void PlatRecordHold(bool held) { gHeld = held; }
+
 void PlatRecordMessage(const PlatMessage& m) {
-  if (gRecord == nullptr) return;
+  if (gRecord == nullptr || gHeld) return;
   uint32_t tick = gTicks + 1;  // input before the next timer message
   switch (m.kind) {
     case PMSG_TIMER: gTicks++; break;

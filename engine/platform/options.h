@@ -6,6 +6,18 @@
 #include <string>
 #include <vector>
 
+struct AppOption;  // engine/api/api.h
+struct PlatCard;   // engine/platform/platform.h
+
+// What a window shows: the game's 160 x 160 frame, or the whole display.
+enum PlatView : uint8_t {
+  PLAT_VIEW_UNSET = 0,  // not asked for: the remembered view, else the frame
+  PLAT_VIEW_FRAME,
+  PLAT_VIEW_DISPLAY,
+};
+const char* PlatViewName(uint8_t view);           // "frame", "display"; "" for unset
+uint8_t PlatViewOfName(const std::string& name);  // PLAT_VIEW_UNSET for an unknown name
+
 // What the program was asked to do at start.
 struct PlatOptions {
   bool headless = false;
@@ -13,6 +25,8 @@ struct PlatOptions {
   int height = 320;
   int scale = 0;              // SDL window scale; 0 = the largest that fits
   bool fullscreen = false;
+  uint8_t view = PLAT_VIEW_UNSET;  // window: what it shows
+  std::vector<std::string> appOptions;  // --option NAME=VALUE, as given (VALUE yes or no)
   std::string script;         // headless input script (text, not a path)
   uint32_t ticks = 0;         // headless: timer messages before a close; 0 = until the script quits
   std::string framesDir;      // headless: folder for saved frames
@@ -21,19 +35,39 @@ struct PlatOptions {
   std::string recordPath;     // window: input is written here as a headless script
 };
 
-// Parses the command line; false with a message in error when it is wrong.
+// Display sizes the game takes: its 160 x 160 frame must fit.
+constexpr int PLAT_DISPLAY_MIN = 160;
+constexpr int PLAT_DISPLAY_MAX = 4096;
+
+// Parses the command line; false with a message in error when it is wrong,
+// or with the text --help or --version asks for.
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-const char* PlatUsage();  // the --help text
+std::string PlatUsage();    // the --help text
+std::string PlatVersion();  // the --version text: "<program> <version>"
+
+// The program's name, the application's name in lower case: it leads every
+// note on standard error ("quib: ...") and names the program's folders and
+// files. "trolk" until an application names itself.
+void PlatSetProgramName(const char* appName);
+const char* PlatProgramName();
+// A note to the user on standard error: "<program>: " and the formatted text
+// and a new line.
+void PlatReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Folders: the user's data directory for the game (created when missing),
-// and the installed data directory.
+// $XDG_DATA_HOME/<program> by default, and the installed data directory.
 std::string PlatUserDataDir();
 std::string PlatInstallDataDir();
 void PlatSetUserDataDir(const std::string& dir);   // tests point it at a scratch folder
+bool PlatUserDataDirGiven();  // true when set so, or named by QUIB_DATA_DIR
+// A new private folder under $TMPDIR (or /tmp) for one run; "" when none can
+// be made. Remove takes it away with what the run left in it.
+std::string PlatScratchDirMake();
+void PlatScratchDirRemove(const std::string& dir);
 bool PlatMakeDirs(const std::string& path);  // true when the folder exists afterwards
 
-// The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/quib,
-// else ~/.config/quib; "" when none can be named. Only the SDL backend reads
+// The config folder: QUIB_CONFIG_DIR when set, else $XDG_CONFIG_HOME/<program>,
+// else ~/.config/<program>; "" when none can be named. Only the SDL backend reads
 // or writes it: headless runs stay the same wherever they run.
 std::string PlatConfigDir();
 
@@ -62,6 +96,7 @@ constexpr int PLAT_PAD_BUTTONS = 32;   // SDL game-controller buttons
 struct PlatControls {
   uint8_t key[PLAT_KEY_CODES];    // scancode -> PlatControl
   uint8_t pad[PLAT_PAD_BUTTONS];  // controller button -> PlatControl
+  uint16_t firstKey[CONTROL_COUNT];  // the first key named for each, as its line lists them; 0: none
 };
 
 extern const char* const kPlatControlsFile;  // the default controls file, with its comments
@@ -75,11 +110,15 @@ void PlatControlsParse(const std::string& text, PlatControls* out, std::vector<s
 // Reads <config>/controls.txt, writing the defaults there when it is missing;
 // a file that cannot be read gives the defaults. Every problem goes to stderr.
 void PlatControlsLoad(PlatControls* out);
+// The controls card's rows of these controls: the first key of each game
+// button the card names.
+void PlatControlsCard(const PlatControls& controls, PlatCard* card);
 
-// The window's scale and fullscreen choice, kept in <config>/window.txt.
+// The window's view, scale and fullscreen choice, kept in <config>/window.txt.
 struct PlatWindowPrefs {
   int scale = 0;  // 0: not remembered
   bool fullscreen = false;
+  uint8_t view = PLAT_VIEW_UNSET;  // not remembered
 };
 void PlatWindowPrefsParse(const std::string& text, PlatWindowPrefs* out, std::vector<std::string>* problems);
 PlatWindowPrefs PlatWindowPrefsLoad();                // nothing remembered when missing or unreadable
@@ -89,3 +128,19 @@ bool PlatWindowPrefsSave(const PlatWindowPrefs& prefs);  // false when it cannot
 enum PlatReadResult { PLAT_READ_OK, PLAT_READ_MISSING, PLAT_READ_FAILED };
 PlatReadResult PlatReadConfigFile(const std::string& path, std::string* text, std::string* why);
 bool PlatWriteConfigFile(const std::string& path, const std::string& text);  // false when not written
+
+// The application's yes/no options (AppInterface::options), each off unless
+// the player turns it on: NAME = yes lines in <config>/options.txt (window
+// runs only) and --option NAME=yes for one run. A mask of bit i for option i.
+int PlatAppOptionIndex(const AppOption* options, const std::string& name);  // -1 when the table has none
+bool PlatAppOptionValue(const std::string& value, bool* on);  // "yes" or "no"; false for anything else
+// Applies an options file's text over mask; a line it cannot use is skipped
+// and told in problems as "line N: ...".
+void PlatAppOptionsParse(const std::string& text, const AppOption* options, uint32_t* mask,
+                         std::vector<std::string>* problems);
+// Applies --option NAME=VALUE pairs over mask; false with error for the first it refuses.
+bool PlatAppOptionsApply(const std::vector<std::string>& given, const AppOption* options, uint32_t* mask,
+                         std::string* error);
+// Reads <config>/options.txt over mask, writing it with every option off
+// (and what each does) when it is missing; every problem goes to stderr.
+void PlatAppOptionsLoad(const AppOption* options, uint32_t* mask);

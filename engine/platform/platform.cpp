@@ -1,10 +1,13 @@
 // Backend selection, the command line, and the game's folders.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +15,9 @@
 #include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 
+#ifndef QUIB_VERSION
+#define QUIB_VERSION "0"
+#endif
 #ifndef QUIB_INSTALL_DATADIR
 #define QUIB_INSTALL_DATADIR "/usr/local/share/quib"
 #endif
@@ -19,6 +25,7 @@
 namespace {
 const PlatformBackend* gBackend = nullptr;
 std::string gUserDataDir;
+std::string gProgramName = "trolk";
 
 bool ParseNumber(const char* text, long low, long high, long* out) {
   char* end = nullptr;
@@ -63,7 +70,7 @@ bool ParseSize(const char* text, PlatOptions* options) {
   int h = 0;
   char tail = 0;
   if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2) return false;
-  if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  if (w < PLAT_DISPLAY_MIN || h < PLAT_DISPLAY_MIN || w > PLAT_DISPLAY_MAX || h > PLAT_DISPLAY_MAX) return false;
   options->width = w;
   options->height = h;
   return true;
@@ -74,7 +81,7 @@ bool ParseTickList(const char* text, std::vector<uint32_t>* out) {
   std::string item;
   while (std::getline(list, item, ',')) {
     long value = 0;
-    if (!ParseNumber(item.c_str(), 0, 100000000, &value)) return false;
+    if (!ParseNumber(item.c_str(), 0, HEADLESS_TICK_MAX, &value)) return false;
     out->push_back(static_cast<uint32_t>(value));
   }
   return !out->empty();
@@ -97,11 +104,36 @@ bool MakeDirs(const std::string& path) {
 void PlatSelect(const PlatformBackend* backend) { gBackend = backend; }
 const PlatformBackend* Plat() { return gBackend; }
 
-const char* PlatUsage() {
-  return "usage: quib [options]\n"
+void PlatSetProgramName(const char* appName) {
+  std::string name;
+  for (const char* c = appName != nullptr ? appName : ""; *c != 0; c++) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  gProgramName = name.empty() ? "trolk" : name;
+}
+
+const char* PlatProgramName() { return gProgramName.c_str(); }
+
+void PlatReport(const char* format, ...) {
+  std::string line = gProgramName + ": ";
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  line += text;
+  line += "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string PlatUsage() {
+  return std::string("usage: ") + gProgramName + " [options]\n" +
          "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
          "  --fullscreen      start in fullscreen\n"
+         "  --view VIEW       what the window shows: frame (the game's 160x160 frame, the default) or display\n"
+         "                    (the whole handheld display)\n"
+         "  --option NAME=yes turn an option of options.txt on (or off, NAME=no) for this run\n"
          "  --data-dir DIR    keep preferences and data files in DIR\n"
          "  --record FILE     write the input of this session as a headless script\n"
          "  --headless        run without a window or audio device, on a virtual clock\n"
@@ -109,8 +141,17 @@ const char* PlatUsage() {
          "  --ticks N         headless: close the window after N timer ticks\n"
          "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
          "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "  --version         the program's version\n"
+         "files:\n"
+         "  preferences and screenshots in $XDG_DATA_HOME/" + gProgramName + " (~/.local/share/" + gProgramName +
+         "), or --data-dir\n"
+         "  (a headless run keeps them only in --data-dir or $QUIB_DATA_DIR; without either it saves nothing)\n"
+         "  controls.txt, window.txt, options.txt and gamecontrollerdb.txt in $XDG_CONFIG_HOME/" + gProgramName +
+         " (~/.config/" + gProgramName + ")\n";
 }
+
+std::string PlatVersion() { return gProgramName + " " QUIB_VERSION "\n"; }
 
 bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error) {
   for (int i = 1; i < argc; i++) {
@@ -132,18 +173,40 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     } else if (arg == "--help" || arg == "-h") {
       *error = PlatUsage();
       return false;
+    } else if (arg == "--version") {
+      *error = PlatVersion();
+      return false;
     } else if (arg == "--size") {
       if (!need("WxH")) return false;
-      if (!ParseSize(value, options)) return Fail(error, "bad --size: ", value);
+      if (!ParseSize(value, options)) {
+        Fail(error, "bad --size: ", value);
+        error->append(" (width and height from 160, the game's frame, to 4096)");
+        return false;
+      }
       i++;
     } else if (arg == "--scale") {
       if (!need("a number")) return false;
       if (!ParseNumber(value, 1, 16, &number)) return Fail(error, "bad --scale: ", value);
       options->scale = static_cast<int>(number);
       i++;
+    } else if (arg == "--view") {
+      if (!need("frame or display")) return false;
+      options->view = PlatViewOfName(value);
+      if (options->view == PLAT_VIEW_UNSET) return Fail(error, "bad --view (frame or display): ", value);
+      i++;
+    } else if (arg == "--option") {
+      if (!need("NAME=VALUE")) return false;
+      const std::string pair = value;
+      const size_t equals = pair.find('=');
+      bool on = false;
+      if (equals == std::string::npos || equals == 0 || !PlatAppOptionValue(pair.substr(equals + 1), &on)) {
+        return Fail(error, "bad --option (NAME=yes or NAME=no): ", value);
+      }
+      options->appOptions.push_back(pair);
+      i++;
     } else if (arg == "--ticks") {
       if (!need("a number")) return false;
-      if (!ParseNumber(value, 1, 100000000, &number)) return Fail(error, "bad --ticks: ", value);
+      if (!ParseNumber(value, 1, HEADLESS_TICK_MAX, &number)) return Fail(error, "bad --ticks: ", value);
       options->ticks = static_cast<uint32_t>(number);
       i++;
     } else if (arg == "--script") {
@@ -179,6 +242,24 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
 
 void PlatSetUserDataDir(const std::string& dir) { gUserDataDir = dir; }
 
+bool PlatUserDataDirGiven() {
+  const char* forced = std::getenv("QUIB_DATA_DIR");
+  return !gUserDataDir.empty() || (forced != nullptr && forced[0] != 0);
+}
+
+std::string PlatScratchDirMake() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + gProgramName + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
+}
+
+void PlatScratchDirRemove(const std::string& dir) {
+  std::error_code ignored;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
 std::string PlatUserDataDir() {
   std::string dir = gUserDataDir;
   const char* forced = std::getenv("QUIB_DATA_DIR");
@@ -186,8 +267,8 @@ std::string PlatUserDataDir() {
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg != nullptr && xdg[0] == '/') dir = std::string(xdg) + "/quib";
-    else if (home != nullptr && home[0] != 0) dir = std::string(home) + "/.local/share/quib";
+    if (xdg != nullptr && xdg[0] == '/') dir = std::string(xdg) + "/" + gProgramName;
+    else if (home != nullptr && home[0] != 0) dir = std::string(home) + "/.local/share/" + gProgramName;
     else dir = ".";
   }
   MakeDirs(dir);
@@ -197,18 +278,3 @@ std::string PlatUserDataDir() {
 std::string PlatInstallDataDir() { return QUIB_INSTALL_DATADIR; }
 
 bool PlatMakeDirs(const std::string& path) { return MakeDirs(path); }
-
-int PlatQueueRemove(std::deque<PlatMessage>* queue, bool (*match)(uint16_t kind), int most,
-                    void (*tell)(const PlatMessage& message)) {
-  int removed = 0;
-  for (auto it = queue->begin(); it != queue->end() && removed < most;) {
-    if (match(it->kind)) {
-      if (tell != nullptr) tell(*it);
-      it = queue->erase(it);
-      removed++;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
-}

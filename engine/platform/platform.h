@@ -46,7 +46,12 @@ enum PlatMessageKind : uint16_t {
   PMSG_MOUSE_UP,
   PMSG_DESTROY,
   PMSG_QUIT,        // ends the message loop
+  PMSG_KEY_OTHER,   // a key that plays no button was let go: only the controls card takes it
 };
+
+// The game's frame: all game drawing happens in a square of this side,
+// centred on the display.
+enum : int { PLAT_FRAME_SIZE = 160 };
 
 // Ranges that the button and stylus polls remove one message of.
 inline bool PlatIsKeyMessage(uint16_t kind) { return kind == PMSG_KEY_DOWN || kind == PMSG_KEY_UP; }
@@ -82,14 +87,34 @@ inline uint32_t PlatShortAudioFrames(uint32_t rate) {
   return frames;
 }
 
+// What a backend's createWindow did.
+enum PlatWindowResult : uint8_t {
+  PLAT_WINDOW_OPEN = 0,    // the window is there
+  PLAT_WINDOW_ELSEWHERE,   // another instance runs; it was asked to raise its window
+  PLAT_WINDOW_FAILED,      // no window (the backend has said why on standard error)
+};
+
+// The controls card of a first start: rows of a name and what plays it
+// ("JUMP", "SPACE"), in upper case; a row with an empty name is a line of
+// its own. Texts longer than the fields are cut.
+enum : int { PLAT_CARD_ROWS = 11, PLAT_CARD_NAME = 8, PLAT_CARD_TEXT = 40 };
+struct PlatCardRow {
+  char name[PLAT_CARD_NAME];
+  char text[PLAT_CARD_TEXT];
+};
+struct PlatCard {
+  int rows;                       // rows used
+  PlatCardRow row[PLAT_CARD_ROWS];
+  char footer[PLAT_CARD_TEXT];    // how to go on ("PRESS ANY KEY")
+};
+
 // The backend table. Every routine is called on the GUI thread, except the
 // audio routines marked "mixing thread".
 struct PlatformBackend {
   const char* name;
   bool (*open)(const PlatOptions& options);   // false: no display
   void (*close)();
-  // window: false when another instance runs (it is raised instead)
-  bool (*createWindow)(const char* title);
+  PlatWindowResult (*createWindow)(const char* title);
   void (*destroyWindow)();                    // queues PMSG_QUIT
   // messages
   bool (*waitMessage)(PlatMessage* out);      // blocks; false only on a broken platform
@@ -111,11 +136,16 @@ struct PlatformBackend {
   void (*closeAudio)();
   void (*queueAudio)(const uint8_t* data, uint32_t bytes);  // mixing thread
   uint32_t (*queuedAudio)();                      // bytes not yet played; mixing thread
+  // the stream stops (true) or starts again (false) being fed; stopped, the
+  // device plays out what it holds and then rests, without a step
   void (*pauseAudio)(bool paused);
   uint32_t (*audioBufferFrames)(uint32_t rate);   // frames per stream buffer at rate, the platform's choice
   bool (*raiseThreadPriority)();                  // the calling thread above normal; false: refused; mixing thread
   // message box, modal
   void (*messageBox)(const char* title, const char* text);
+  // the controls card of a first start: fills card with this backend's keys
+  // (and buttons); null, or false: no card (a headless run)
+  bool (*controlsCard)(PlatCard* card);
 };
 
 const PlatformBackend* PlatSdlBackend();

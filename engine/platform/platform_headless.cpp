@@ -20,11 +20,7 @@ struct HeadlessState {
   PlatOptions options;
   std::vector<HeadlessStep> steps;
   size_t nextStep = 0;
-  std::deque<PlatMessage> queue;
-  bool keys[256] = {};
-  bool pressedSince[256] = {};  // went down since the key was last asked
-  int16_t mouseX = 0, mouseY = 0;
-  int16_t lastX = 0, lastY = 0;
+  PlatInput input;
   uint64_t nowMs = 0;
   uint32_t timerPeriod = 0;   // ms, 0 when no timer runs
   uint64_t nextTimerMs = 0;
@@ -39,7 +35,6 @@ struct HeadlessState {
   // audio, shared with the mixing thread
   std::mutex audioLock;
   bool audioOpen = false;
-  bool audioPaused = true;
   PlatAudioSpec audioSpec{};
   std::deque<uint8_t> audioQueue;
   std::vector<uint8_t> audioPlayed;
@@ -50,37 +45,23 @@ HeadlessState* gState = nullptr;
 std::atomic<uint32_t> gRaisedThreads{0};  // asked from the mixing thread
 std::string gTitle;  // of the last window made
 
-void Push(uint16_t kind, uint16_t value = 0) {
-  gState->queue.push_back(PlatMessage{kind, value, gState->mouseX, gState->mouseY});
-}
+void Push(uint16_t kind, uint16_t value = 0) { PlatInputPush(&gState->input, kind, value); }
 
 void ApplyStep(const HeadlessStep& step) {
-  HeadlessState& s = *gState;
+  PlatInput* in = &gState->input;
   switch (step.verb) {
     case HS_DOWN:
-      s.keys[step.key] = true;
-      s.pressedSince[step.key] = true;
-      Push(PMSG_KEY_DOWN, step.key);
-      break;
     case HS_UP:
-      s.keys[step.key] = false;
-      Push(PMSG_KEY_UP, step.key);
+      PlatInputKey(in, step.key, step.verb == HS_DOWN);
       break;
     case HS_TOUCH:
-      s.mouseX = step.x;
-      s.mouseY = step.y;
-      s.keys[VK_LBUTTON] = true;
-      s.pressedSince[VK_LBUTTON] = true;
-      Push(PMSG_MOUSE_DOWN);
+      PlatInputStylus(in, PMSG_MOUSE_DOWN, step.x, step.y);
       break;
     case HS_MOVE:
-      s.mouseX = step.x;
-      s.mouseY = step.y;
-      Push(PMSG_MOUSE_MOVE);
+      PlatInputStylus(in, PMSG_MOUSE_MOVE, step.x, step.y);
       break;
     case HS_LIFT:
-      s.keys[VK_LBUTTON] = false;
-      Push(PMSG_MOUSE_UP);
+      PlatInputStylus(in, PMSG_MOUSE_UP, in->stylusX, in->stylusY);
       break;
     case HS_BLUR:
       Push(PMSG_ACTIVATE, 0);
@@ -98,7 +79,7 @@ void ApplyStep(const HeadlessStep& step) {
 void ConsumeAudio(uint64_t ms) {
   HeadlessState& s = *gState;
   std::lock_guard<std::mutex> hold(s.audioLock);
-  if (!s.audioOpen || s.audioPaused) return;
+  if (!s.audioOpen) return;
   uint64_t total = s.audioRemainder + ms * s.audioSpec.rate;
   uint64_t bytes = total / 1000;
   s.audioRemainder = total % 1000;
@@ -133,7 +114,7 @@ void SaveFrameOfTick(uint32_t tick) {
     std::string path = dir + name;
     PlatMakeDirs(dir);
     if (!PlatSavePng(path.c_str(), s.frame.data(), s.frameWidth, s.frameHeight)) {
-      std::fprintf(stderr, "quib: cannot write %s\n", path.c_str());
+      PlatReport("cannot write %s", path.c_str());
     }
     return;
   }
@@ -172,7 +153,7 @@ bool HlOpen(const PlatOptions& options) {
   gState = new HeadlessState;
   gState->options = options;
   if (!HeadlessParseScript(options.script, &gState->steps, &error)) {
-    std::fprintf(stderr, "quib: script %s\n", error.c_str());
+    PlatReport("script %s", error.c_str());
     delete gState;
     gState = nullptr;
     return false;
@@ -185,10 +166,10 @@ void HlClose() {
   gState = nullptr;
 }
 
-bool HlCreateWindow(const char* title) {
+PlatWindowResult HlCreateWindow(const char* title) {
   gTitle = title != nullptr ? title : "";
   gState->windowOpen = true;
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void HlDestroyWindow() {
@@ -198,18 +179,14 @@ void HlDestroyWindow() {
 
 bool HlWaitMessage(PlatMessage* out) {
   HeadlessState& s = *gState;
-  while (s.queue.empty()) StepClock();
-  *out = s.queue.front();
-  s.queue.pop_front();
-  s.lastX = out->x;
-  s.lastY = out->y;
+  while (!PlatInputTake(&s.input, out)) StepClock();
   s.stylusPolls = 0;
   return true;
 }
 
-int HlRemoveMessages(bool (*match)(uint16_t kind), int most) { return PlatQueueRemove(&gState->queue, match, most); }
+int HlRemoveMessages(bool (*match)(uint16_t kind), int most) { return PlatInputRemove(&gState->input, match, most); }
 
-void HlPostMessage(const PlatMessage& message) { gState->queue.push_back(message); }
+void HlPostMessage(const PlatMessage& message) { PlatInputPost(&gState->input, message); }
 
 // A poll repeated within one tick is a busy wait: let the script's next
 // stylus step happen now, or lift the stylus when the script has none.
@@ -224,22 +201,18 @@ void BusyWaitOnStylus() {
       return;
     }
   }
-  s.keys[VK_LBUTTON] = false;
-  s.pressedSince[VK_LBUTTON] = false;
+  s.input.held[VK_LBUTTON] = false;
+  s.input.pressedSince[VK_LBUTTON] = false;
 }
 
 // Held now, or pressed since the key was last asked.
 bool HlKeyHeld(uint8_t vk) {
-  if (vk == VK_LBUTTON && gState->keys[VK_LBUTTON]) BusyWaitOnStylus();
-  bool held = gState->keys[vk] || gState->pressedSince[vk];
-  gState->pressedSince[vk] = false;
-  return held;
+  PlatInput* in = &gState->input;
+  if (vk == VK_LBUTTON && in->held[VK_LBUTTON]) BusyWaitOnStylus();
+  return PlatInputAsk(in, vk, in->held[vk]);
 }
 
-void HlLastMessagePos(int16_t* x, int16_t* y) {
-  *x = gState->lastX;
-  *y = gState->lastY;
-}
+void HlLastMessagePos(int16_t* x, int16_t* y) { PlatInputLastPos(&gState->input, x, y); }
 
 uint32_t HlStartTimer(uint32_t periodMs) {
   if (periodMs == 0) return 0;
@@ -250,7 +223,7 @@ uint32_t HlStartTimer(uint32_t periodMs) {
 
 void HlStopTimer(uint32_t) { gState->timerPeriod = 0; }
 
-uint64_t HlClock100ns() { return kStartSeconds * 10000000u + gState->nowMs * 10000u; }
+uint64_t HlClock100ns() { return PlatVirtualClock100ns(kStartSeconds, gState->nowMs); }
 
 uint16_t* HlCreateFrame(int width, int height) {
   gState->frameWidth = width;
@@ -270,7 +243,6 @@ void HlShowFrame(int, int, int, int) {}
 bool HlOpenAudio(const PlatAudioSpec& spec) {
   std::lock_guard<std::mutex> hold(gState->audioLock);
   gState->audioOpen = true;
-  gState->audioPaused = false;
   gState->audioSpec = spec;
   gState->audioQueue.clear();
   gState->audioPlayed.clear();
@@ -294,10 +266,8 @@ uint32_t HlQueuedAudio() {
   return static_cast<uint32_t>(gState->audioQueue.size());
 }
 
-void HlPauseAudio(bool paused) {
-  std::lock_guard<std::mutex> hold(gState->audioLock);
-  gState->audioPaused = paused;
-}
+// The headless device plays what it holds either way, byte for byte.
+void HlPauseAudio(bool) {}
 
 // The desktop's buffer, so that the virtual clock measures the desktop's delay.
 uint32_t HlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
@@ -307,14 +277,35 @@ bool HlRaiseThreadPriority() {
   return true;
 }
 
-void HlMessageBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
+// No box to show: SysDebugMessage has put its text on standard error already.
+void HlMessageBox(const char*, const char*) {}
 
 const PlatformBackend kHeadless = {
-    "headless",      HlOpen,          HlClose,        HlCreateWindow, HlDestroyWindow, HlWaitMessage,
-    HlRemoveMessages, HlPostMessage,  HlKeyHeld,      HlLastMessagePos, HlStartTimer,  HlStopTimer,
-    HlClock100ns,    HlCreateFrame,   HlDestroyFrame, HlShowFrame,    HlOpenAudio,     HlCloseAudio,
-    HlQueueAudio,    HlQueuedAudio,   HlPauseAudio,   HlAudioBufferFrames, HlRaiseThreadPriority,
-    HlMessageBox,
+    .name = "headless",
+    .open = HlOpen,
+    .close = HlClose,
+    .createWindow = HlCreateWindow,
+    .destroyWindow = HlDestroyWindow,
+    .waitMessage = HlWaitMessage,
+    .removeMessages = HlRemoveMessages,
+    .postMessage = HlPostMessage,
+    .keyHeld = HlKeyHeld,
+    .lastMessagePos = HlLastMessagePos,
+    .startTimer = HlStartTimer,
+    .stopTimer = HlStopTimer,
+    .clock100ns = HlClock100ns,
+    .createFrame = HlCreateFrame,
+    .destroyFrame = HlDestroyFrame,
+    .showFrame = HlShowFrame,
+    .openAudio = HlOpenAudio,
+    .closeAudio = HlCloseAudio,
+    .queueAudio = HlQueueAudio,
+    .queuedAudio = HlQueuedAudio,
+    .pauseAudio = HlPauseAudio,
+    .audioBufferFrames = HlAudioBufferFrames,
+    .raiseThreadPriority = HlRaiseThreadPriority,
+    .messageBox = HlMessageBox,
+    .controlsCard = nullptr,  // no card: a headless run is the same wherever it runs
 };
 }  // namespace
 

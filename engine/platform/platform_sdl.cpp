@@ -1,12 +1,12 @@
-// SDL2 backend: one window showing the display at an integer scale, the
-// keyboard and game controllers as the handheld's buttons, the left mouse
-// button as the stylus, an SDL timer, and a queued SDL audio device.
+// SDL2 backend: one window showing the game's frame (or the whole display)
+// at an integer scale, the keyboard and game controllers as the handheld's
+// buttons, the left mouse button as the stylus, an SDL timer, and a queued
+// SDL audio device.
 #include <SDL.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "engine/platform/backend.h"
@@ -20,21 +20,23 @@ struct SdlState {
   SDL_Texture* texture = nullptr;
   uint32_t timerEvent = 0;   // registered SDL event type of timer ticks
   SDL_TimerID timer = 0;
-  std::deque<PlatMessage> queue;
-  int16_t mouseX = 0, mouseY = 0;  // display pixels
-  int16_t lastX = 0, lastY = 0;
-  bool mouseDown = false;
-  bool pressedSince[256] = {};  // went down since the key was last asked
+  PlatInput input;  // held[] is unused: SDL's own key state is asked
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
+  uint8_t view = PLAT_VIEW_FRAME;
+  PlatViewRect area{};  // the part of the display the window shows
   int scale = 1;
   bool fullscreen = false;
   SDL_AudioDeviceID audio = 0;
+  PlatAudioLevel level;   // the 8-bit mono stream on its way to the speaker
+  bool leveled = false;   // the stream is 8-bit mono
   SDL_GameController* pads[4] = {};
   PlatControls controls;  // the controls file, read at open
 };
 
 SdlState* gSdl = nullptr;
+
+constexpr int kCloseWaitMs = 200;  // the longest a closing device plays out what it holds
 
 // Keys outside the controls file: F5 to F7, which make key events of their
 // own; letters give their capitals (name entry) unless a game button has them.
@@ -63,23 +65,46 @@ int VkOfPad(uint8_t button) {
   return PlatControlKey(gSdl->controls.pad[button]);
 }
 
-void Push(uint16_t kind, uint16_t value = 0) {
-  gSdl->queue.push_back(PlatMessage{kind, value, gSdl->mouseX, gSdl->mouseY});
-}
+void Push(uint16_t kind, uint16_t value = 0) { PlatInputPush(&gSdl->input, kind, value); }
+
+// Room the window's frame and title bar take on the desktop.
+constexpr int kFrameMarginW = 16;
+constexpr int kFrameMarginH = 48;
 
 int LargestScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  int sx = (usable.w - 16) / gSdl->options.width;
-  int sy = (usable.h - 48) / gSdl->options.height;
-  int s = sx < sy ? sx : sy;
-  return s < 1 ? 1 : s;
+  return PlatViewFitScale(gSdl->area, usable.w - kFrameMarginW, usable.h - kFrameMarginH);
 }
 
 void ApplyScale(int scale) {
   if (scale < 1 || scale > LargestScale()) return;
   gSdl->scale = scale;
-  if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->options.width * scale, gSdl->options.height * scale);
+  if (!gSdl->fullscreen) SDL_SetWindowSize(gSdl->window, gSdl->area.w * scale, gSdl->area.h * scale);
+}
+
+// Where the view lands in the renderer's output: centred, at the largest
+// whole scale that fits (the window's own size, or the screen in fullscreen).
+PlatViewRect Placed() {
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(gSdl->renderer, &outW, &outH) != 0) return PlatViewRect{};
+  return PlatViewPlace(gSdl->area, PlatViewFitScale(gSdl->area, outW, outH), outW, outH);
+}
+
+// A window point as display pixels; (-1, -1) outside the picture, where the
+// stylus touches nothing.
+void MouseToDisplay(int wx, int wy, int16_t* x, int16_t* y) {
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(gSdl->window, &winW, &winH);
+  if (gSdl->renderer == nullptr || SDL_GetRendererOutputSize(gSdl->renderer, &outW, &outH) != 0 || winW <= 0 ||
+      winH <= 0) {
+    outW = winW;
+    outH = winH;
+  }
+  // a high-density display has more output pixels than window points
+  const int px = winW > 0 ? wx * outW / winW : wx;
+  const int py = winH > 0 ? wy * outH / winH : wy;
+  PlatViewToDisplay(gSdl->area, Placed(), px, py, x, y);
 }
 
 void ToggleFullscreen() {
@@ -93,16 +118,16 @@ void SaveScreenshot() {
   if (gSdl->frame == nullptr) return;
   std::string dir = PlatUserDataDir() + "/screenshots";
   PlatMakeDirs(dir);
-  char name[64];
+  char stamp[32];
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
-  std::strftime(name, sizeof name, "/quib-%Y%m%d-%H%M%S.png", &parts);
-  std::string path = dir + name;
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", &parts);
+  std::string path = dir + "/" + PlatProgramName() + stamp;
   if (PlatSavePng(path.c_str(), gSdl->frame, gSdl->frameWidth, gSdl->frameHeight)) {
-    std::printf("quib: screenshot saved as %s\n", path.c_str());
+    std::printf("%s: screenshot saved as %s\n", PlatProgramName(), path.c_str());
   } else {
-    std::fprintf(stderr, "quib: cannot save a screenshot in %s\n", dir.c_str());
+    PlatReport("cannot save a screenshot in %s", dir.c_str());
   }
 }
 
@@ -149,11 +174,6 @@ void ClosePad(SDL_JoystickID id) {
   }
 }
 
-void SetMouse(int x, int y) {
-  gSdl->mouseX = static_cast<int16_t>(x);
-  gSdl->mouseY = static_cast<int16_t>(y);
-}
-
 void Translate(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT:
@@ -174,33 +194,33 @@ void Translate(const SDL_Event& ev) {
     case SDL_KEYUP: {
       if (HandleWindowKey(ev.key)) break;
       int vk = VkOfScancode(ev.key.keysym.scancode);
-      if (vk < 0) break;
-      if (ev.type == SDL_KEYDOWN) gSdl->pressedSince[vk] = true;
-      Push(ev.type == SDL_KEYDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk >= 0) PlatInputKey(&gSdl->input, static_cast<uint8_t>(vk), ev.type == SDL_KEYDOWN);
+      else if (ev.type == SDL_KEYUP) Push(PMSG_KEY_OTHER);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       int vk = VkOfPad(ev.cbutton.button);
-      if (vk < 0) break;
-      if (ev.type == SDL_CONTROLLERBUTTONDOWN) gSdl->pressedSince[vk] = true;
-      Push(ev.type == SDL_CONTROLLERBUTTONDOWN ? PMSG_KEY_DOWN : PMSG_KEY_UP, static_cast<uint16_t>(vk));
+      if (vk >= 0) PlatInputKey(&gSdl->input, static_cast<uint8_t>(vk), ev.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
-    case SDL_MOUSEMOTION:
-      SetMouse(ev.motion.x, ev.motion.y);
-      if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) Push(PMSG_MOUSE_MOVE);
+    case SDL_MOUSEMOTION: {
+      int16_t x = -1, y = -1;
+      MouseToDisplay(ev.motion.x, ev.motion.y, &x, &y);
+      if ((ev.motion.state & SDL_BUTTON_LMASK) != 0) PlatInputStylus(&gSdl->input, PMSG_MOUSE_MOVE, x, y);
+      else PlatInputStylusAt(&gSdl->input, x, y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       if (ev.button.button != SDL_BUTTON_LEFT) break;
-      SetMouse(ev.button.x, ev.button.y);
-      gSdl->mouseDown = ev.type == SDL_MOUSEBUTTONDOWN;
-      if (gSdl->mouseDown) gSdl->pressedSince[VK_LBUTTON] = true;
-      Push(gSdl->mouseDown ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP);
+      int16_t x = -1, y = -1;
+      MouseToDisplay(ev.button.x, ev.button.y, &x, &y);
+      PlatInputStylus(&gSdl->input, ev.type == SDL_MOUSEBUTTONDOWN ? PMSG_MOUSE_DOWN : PMSG_MOUSE_UP, x, y);
       break;
+    }
     default:
       if (ev.type == gSdl->timerEvent) Push(PMSG_TIMER);
       break;
@@ -227,7 +247,7 @@ uint32_t TimerTick(uint32_t interval, void*) {
 // those that only the player's file names are opened here.
 void OpenControllers() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "quib: no game controllers: %s\n", SDL_GetError());
+    PlatReport("no game controllers: %s", SDL_GetError());
     return;
   }
   std::string dir = PlatConfigDir();
@@ -235,7 +255,7 @@ void OpenControllers() {
   struct stat info;
   if (dir.empty() || stat(db.c_str(), &info) != 0) return;
   if (SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0) {
-    std::fprintf(stderr, "quib: cannot read %s: %s\n", db.c_str(), SDL_GetError());
+    PlatReport("cannot read %s: %s", db.c_str(), SDL_GetError());
     return;
   }
   for (int i = 0; i < SDL_NumJoysticks(); i++) {
@@ -243,18 +263,34 @@ void OpenControllers() {
   }
 }
 
+// SDL falls back to its offscreen driver when no display answers, and a game
+// would run there unseen: only a driver asked for by name may draw nowhere.
+bool SdlDrawsSomewhere() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr) return false;
+  const bool unseen = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  return !unseen || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
+}
+
 bool SdlOpen(const PlatOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "quib: cannot open a display: %s\n", SDL_GetError());
+    PlatReport("cannot open a display: %s", SDL_GetError());
     return false;
   }
+  if (!SdlDrawsSomewhere()) {
+    PlatReport("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY names one");
+    SDL_Quit();
+    return false;
+  }
+  PlatHangupCatch();  // SDL makes SIGINT and SIGTERM a quit; a closed terminal quits the same way
   gSdl = new SdlState;
   gSdl->options = options;
   PlatControlsLoad(&gSdl->controls);
   OpenControllers();
   gSdl->timerEvent = SDL_RegisterEvents(1);
   if (!options.recordPath.empty() && !PlatRecordOpen(options.recordPath)) {
-    std::fprintf(stderr, "quib: cannot write %s\n", options.recordPath.c_str());
+    PlatReport("cannot write %s", options.recordPath.c_str());
   }
   return true;
 }
@@ -269,38 +305,46 @@ void SdlClose() {
   SDL_Quit();
 }
 
-bool SdlCreateWindow(const char* title) {
-  if (PlatSingleInstanceTake() == false) return false;
+PlatWindowResult SdlCreateWindow(const char* title) {
+  if (!PlatSingleInstanceTake()) return PLAT_WINDOW_ELSEWHERE;
   SdlState& s = *gSdl;
   // the command line first, then what the window was when the game last ended
   const PlatWindowPrefs remembered = PlatWindowPrefsLoad();
+  s.view = s.options.view != PLAT_VIEW_UNSET ? s.options.view
+           : remembered.view != PLAT_VIEW_UNSET ? remembered.view
+                                                : uint8_t(PLAT_VIEW_FRAME);
+  s.area = PlatViewArea(s.view, s.options.width, s.options.height);
   const int largest = LargestScale();
-  s.scale = s.options.scale != 0 ? s.options.scale : remembered.scale != 0 ? remembered.scale : largest;
+  // a remembered scale belongs to the view it was chosen in (a file without a
+  // view is from before the frame view: its scale was the whole display's)
+  const uint8_t rememberedView = remembered.view != PLAT_VIEW_UNSET ? remembered.view : uint8_t(PLAT_VIEW_DISPLAY);
+  const int kept = s.view == rememberedView ? remembered.scale : 0;
+  s.scale = s.options.scale != 0 ? s.options.scale : kept != 0 ? kept : largest;
   if (s.options.scale == 0 && s.scale > largest) s.scale = largest;
-  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width * s.scale,
-                              s.options.height * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.area.w * s.scale,
+                              s.area.h * s.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
-    std::fprintf(stderr, "quib: cannot open a window: %s\n", SDL_GetError());
-    return false;
+    PlatReport("cannot open a window: %s", SDL_GetError());
+    PlatSingleInstanceRelease();
+    return PLAT_WINDOW_FAILED;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   s.renderer = SDL_CreateRenderer(s.window, -1, 0);
   if (s.renderer == nullptr) {
-    std::fprintf(stderr, "quib: cannot draw in the window: %s\n", SDL_GetError());
+    PlatReport("cannot draw in the window: %s", SDL_GetError());
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
-    return false;
+    PlatSingleInstanceRelease();
+    return PLAT_WINDOW_FAILED;
   }
-  SDL_RenderSetLogicalSize(s.renderer, s.options.width, s.options.height);
-  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
   if (s.options.fullscreen || remembered.fullscreen) ToggleFullscreen();
   SDL_RaiseWindow(s.window);
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void SdlDestroyWindow() {
   SdlState& s = *gSdl;
-  if (s.window != nullptr) PlatWindowPrefsSave(PlatWindowPrefs{s.scale, s.fullscreen});
+  if (s.window != nullptr) PlatWindowPrefsSave(PlatWindowPrefs{s.scale, s.fullscreen, s.view});
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -313,18 +357,16 @@ void SdlDestroyWindow() {
 
 bool SdlWaitMessage(PlatMessage* out) {
   SdlState& s = *gSdl;
-  while (s.queue.empty()) {
+  while (s.input.queue.empty()) {
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 100) != 0) Translate(ev);
+    if (PlatHangupTaken()) Push(PMSG_CLOSE);
     if (PlatSingleInstanceRaiseRequested() && s.window != nullptr) {
       SDL_RestoreWindow(s.window);
       SDL_RaiseWindow(s.window);
     }
   }
-  *out = s.queue.front();
-  s.queue.pop_front();
-  s.lastX = out->x;
-  s.lastY = out->y;
+  PlatInputTake(&s.input, out);
   PlatRecordMessage(*out);
   return true;
 }
@@ -336,10 +378,10 @@ void RecordRemoved(const PlatMessage& message) {
 
 int SdlRemoveMessages(bool (*match)(uint16_t kind), int most) {
   PumpAll();
-  return PlatQueueRemove(&gSdl->queue, match, most, RecordRemoved);
+  return PlatInputRemove(&gSdl->input, match, most, RecordRemoved);
 }
 
-void SdlPostMessage(const PlatMessage& message) { gSdl->queue.push_back(message); }
+void SdlPostMessage(const PlatMessage& message) { PlatInputPost(&gSdl->input, message); }
 
 bool SdlKeyDown(uint8_t vk) {
   if (vk == VK_LBUTTON) return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
@@ -360,19 +402,12 @@ bool SdlKeyDown(uint8_t vk) {
   return false;
 }
 
-// Held now, or pressed since the key was last asked, as the handheld's key
-// state says: a tap between two polls is not lost.
 bool SdlKeyHeld(uint8_t vk) {
   PumpAll();
-  bool held = SdlKeyDown(vk) || gSdl->pressedSince[vk];
-  gSdl->pressedSince[vk] = false;
-  return held;
+  return PlatInputAsk(&gSdl->input, vk, SdlKeyDown(vk));
 }
 
-void SdlLastMessagePos(int16_t* x, int16_t* y) {
-  *x = gSdl->lastX;
-  *y = gSdl->lastY;
-}
+void SdlLastMessagePos(int16_t* x, int16_t* y) { PlatInputLastPos(&gSdl->input, x, y); }
 
 uint32_t SdlStartTimer(uint32_t periodMs) {
   if (periodMs == 0) return 0;
@@ -383,12 +418,6 @@ uint32_t SdlStartTimer(uint32_t periodMs) {
 void SdlStopTimer(uint32_t id) {
   if (id != 0) SDL_RemoveTimer(static_cast<SDL_TimerID>(id));
   gSdl->timer = 0;
-}
-
-uint64_t SdlClock100ns() {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
 }
 
 uint16_t* SdlCreateFrame(int width, int height) {
@@ -423,15 +452,20 @@ void SdlShowFrame(int x, int y, int width, int height) {
   if (!SDL_IntersectRect(&rect, &whole, &rect)) return;
   const uint16_t* first = s.frame + static_cast<size_t>(rect.y) * s.frameWidth + rect.x;
   SDL_UpdateTexture(s.texture, &rect, first, s.frameWidth * 2);
+  // the view's part of the display only: what the game draws outside its
+  // frame is cut at the frame's edge
+  const SDL_Rect area{s.area.x, s.area.y, s.area.w, s.area.h};
+  const PlatViewRect placed = Placed();
+  const SDL_Rect to{placed.x, placed.y, placed.w, placed.h};
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_RenderCopy(s.renderer, s.texture, &area, &to);
   SDL_RenderPresent(s.renderer);
 }
 
 bool SdlOpenAudio(const PlatAudioSpec& spec) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    PlatReport("cannot open the audio device: %s", SDL_GetError());
     return false;
   }
   SDL_AudioSpec want;
@@ -443,16 +477,23 @@ bool SdlOpenAudio(const PlatAudioSpec& spec) {
   SDL_AudioSpec have;
   gSdl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (gSdl->audio == 0) {
-    std::fprintf(stderr, "quib: no sound: %s\n", SDL_GetError());
+    PlatReport("cannot open the audio device: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   SDL_PauseAudioDevice(gSdl->audio, 0);
+  PlatLevelReset(&gSdl->level);
+  gSdl->leveled = spec.bits == 8 && spec.channels == 1;
   return true;
 }
 
+void SdlPutAudio(const uint8_t* data, uint32_t bytes) { SDL_QueueAudio(gSdl->audio, data, bytes); }
+
 void SdlCloseAudio() {
   if (gSdl->audio != 0) {
+    // what the device holds plays out down to silence before it closes
+    if (gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
+    for (int waited = 0; waited < kCloseWaitMs && SDL_GetQueuedAudioSize(gSdl->audio) > 0; waited++) SDL_Delay(1);
     SDL_CloseAudioDevice(gSdl->audio);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -460,13 +501,20 @@ void SdlCloseAudio() {
 }
 
 void SdlQueueAudio(const uint8_t* data, uint32_t bytes) {
-  if (gSdl->audio != 0) SDL_QueueAudio(gSdl->audio, data, bytes);
+  if (gSdl->audio == 0) return;
+  if (gSdl->leveled) {
+    PlatLevelQueue(&gSdl->level, data, bytes, SdlPutAudio);
+  } else {
+    SDL_QueueAudio(gSdl->audio, data, bytes);
+  }
 }
 
 uint32_t SdlQueuedAudio() { return gSdl->audio != 0 ? SDL_GetQueuedAudioSize(gSdl->audio) : 0; }
 
+// The device plays on either way: stopped, it plays what it holds and then
+// the ramp down to silence.
 void SdlPauseAudio(bool paused) {
-  if (gSdl->audio != 0) SDL_PauseAudioDevice(gSdl->audio, paused ? 1 : 0);
+  if (gSdl->audio != 0 && paused && gSdl->leveled) PlatLevelStop(&gSdl->level, SdlPutAudio);
 }
 
 uint32_t SdlAudioBufferFrames(uint32_t rate) { return PlatShortAudioFrames(rate); }
@@ -479,12 +527,37 @@ void SdlMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, gSdl->window);
 }
 
+bool SdlControlsCard(PlatCard* card) {
+  PlatControlsCard(gSdl->controls, card);
+  return true;
+}
+
 const PlatformBackend kSdl = {
-    "sdl2",           SdlOpen,        SdlClose,        SdlCreateWindow,   SdlDestroyWindow, SdlWaitMessage,
-    SdlRemoveMessages, SdlPostMessage, SdlKeyHeld,     SdlLastMessagePos, SdlStartTimer,    SdlStopTimer,
-    SdlClock100ns,    SdlCreateFrame, SdlDestroyFrame, SdlShowFrame,      SdlOpenAudio,     SdlCloseAudio,
-    SdlQueueAudio,    SdlQueuedAudio, SdlPauseAudio,   SdlAudioBufferFrames, SdlRaiseThreadPriority,
-    SdlMessageBox,
+    .name = "sdl2",
+    .open = SdlOpen,
+    .close = SdlClose,
+    .createWindow = SdlCreateWindow,
+    .destroyWindow = SdlDestroyWindow,
+    .waitMessage = SdlWaitMessage,
+    .removeMessages = SdlRemoveMessages,
+    .postMessage = SdlPostMessage,
+    .keyHeld = SdlKeyHeld,
+    .lastMessagePos = SdlLastMessagePos,
+    .startTimer = SdlStartTimer,
+    .stopTimer = SdlStopTimer,
+    .clock100ns = PlatRealClock100ns,
+    .createFrame = SdlCreateFrame,
+    .destroyFrame = SdlDestroyFrame,
+    .showFrame = SdlShowFrame,
+    .openAudio = SdlOpenAudio,
+    .closeAudio = SdlCloseAudio,
+    .queueAudio = SdlQueueAudio,
+    .queuedAudio = SdlQueuedAudio,
+    .pauseAudio = SdlPauseAudio,
+    .audioBufferFrames = SdlAudioBufferFrames,
+    .raiseThreadPriority = SdlRaiseThreadPriority,
+    .messageBox = SdlMessageBox,
+    .controlsCard = SdlControlsCard,
 };
 }  // namespace
 

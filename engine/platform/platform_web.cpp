@@ -2,13 +2,12 @@
 // (web/page.js) draws the frame bitmap into a <canvas>, plays the audio
 // stream through Web Audio, turns keys, pointers and touches (and its
 // on-screen buttons) into input records, and keeps the preferences file in
-// IndexedDB. This side keeps the message queue, the key state and the timer,
-// and gives the page back to the browser whenever it waits.
+// IndexedDB. This side feeds the page's input records to the input core
+// (engine/platform/backend.h), keeps the timer, and gives the page back to
+// the browser whenever it waits.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
-#include <ctime>
-#include <deque>
 #include <new>
 
 #include "engine/platform/backend.h"
@@ -26,17 +25,14 @@ enum WebInputKind : int16_t {
   WEB_STYLUS_UP = 5,
   WEB_HIDDEN = 6,     // the page was hidden
   WEB_SHOWN = 7,
+  WEB_KEY_OTHER = 8,  // a key that plays no button was let go
 };
 constexpr int kRecordWords = 4;
 constexpr int kInputMax = PLAT_WEB_INPUT_MAX;
 
 struct WebState {
   PlatOptions options;
-  std::deque<PlatMessage> queue;
-  bool held[256] = {};
-  bool pressedSince[256] = {};  // went down since the key was last asked
-  int16_t mouseX = 0, mouseY = 0;
-  int16_t lastX = 0, lastY = 0;
+  PlatInput input;
   uint32_t timerPeriod = 0;     // ms; 0 when no timer runs
   double nextTimerMs = 0;       // when the next timer message is due (page clock, ms)
   uint32_t timersGiven = 0;     // timer messages so far
@@ -49,9 +45,10 @@ struct WebState {
   bool waiting = false;         // the message wait sleeps: between two messages
   uint16_t* frame = nullptr;
   int frameWidth = 0, frameHeight = 0;
+  PlatAudioLevel level;             // the stream on its way to the speaker
   PlatWebPass audioPass = nullptr;  // the mixing pass; null when none runs
   void* audioPassData = nullptr;
-  int16_t input[kInputMax * kRecordWords] = {};
+  int16_t records[kInputMax * kRecordWords] = {};  // input records as the page hands them over
 };
 
 WebState* gWeb = nullptr;
@@ -73,51 +70,39 @@ EM_JS(void, web_audio_close, (), { Module.quib.audioClose(); });
 EM_JS(void, web_audio_queue, (const uint8_t* data, int bytes), { Module.quib.audioQueue(data, bytes); });
 EM_JS(int, web_audio_queued, (), { return Module.quib.audioQueued(); });
 EM_JS(void, web_audio_pause, (int paused), { Module.quib.audioPause(paused !== 0); });
+EM_JS(int, web_card, (), { return Module.quib.card(); });
 EM_JS(void, web_message_box, (const char* title, const char* text),
       { Module.quib.messageBox(UTF8ToString(title), UTF8ToString(text)); });
 
-void Push(uint16_t kind, uint16_t value = 0) {
-  gWeb->queue.push_back(PlatMessage{kind, value, gWeb->mouseX, gWeb->mouseY});
-}
+void Push(uint16_t kind, uint16_t value = 0) { PlatInputPush(&gWeb->input, kind, value); }
 
 void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
-  WebState& s = *gWeb;
+  PlatInput* in = &gWeb->input;
   const uint8_t vk = static_cast<uint8_t>(value);
   switch (kind) {
     case WEB_KEY_DOWN:
-      if (s.held[vk]) break;  // the browser's repeats
-      s.held[vk] = true;
-      s.pressedSince[vk] = true;
-      Push(PMSG_KEY_DOWN, vk);
-      break;
     case WEB_KEY_UP:
-      if (!s.held[vk]) break;
-      s.held[vk] = false;
-      Push(PMSG_KEY_UP, vk);
+      // the browser's repeats, and a release of a key not held, change nothing
+      if (in->held[vk] != (kind == WEB_KEY_DOWN)) PlatInputKey(in, vk, kind == WEB_KEY_DOWN);
       break;
     case WEB_STYLUS_DOWN:
-      s.mouseX = x;
-      s.mouseY = y;
-      s.held[VK_LBUTTON] = true;
-      s.pressedSince[VK_LBUTTON] = true;
-      Push(PMSG_MOUSE_DOWN);
+      PlatInputStylus(in, PMSG_MOUSE_DOWN, x, y);
       break;
     case WEB_STYLUS_MOVE:
-      s.mouseX = x;
-      s.mouseY = y;
-      if (s.held[VK_LBUTTON]) Push(PMSG_MOUSE_MOVE);
+      if (in->held[VK_LBUTTON]) PlatInputStylus(in, PMSG_MOUSE_MOVE, x, y);
+      else PlatInputStylusAt(in, x, y);
       break;
     case WEB_STYLUS_UP:
-      s.mouseX = x;
-      s.mouseY = y;
-      s.held[VK_LBUTTON] = false;
-      Push(PMSG_MOUSE_UP);
+      PlatInputStylus(in, PMSG_MOUSE_UP, x, y);
       break;
     case WEB_HIDDEN:
       Push(PMSG_ACTIVATE, 0);
       break;
     case WEB_SHOWN:
       Push(PMSG_ACTIVATE, 1);
+      break;
+    case WEB_KEY_OTHER:
+      Push(PMSG_KEY_OTHER);
       break;
     default:
       break;  // unknown records are dropped
@@ -128,9 +113,9 @@ void Apply(int16_t kind, int16_t value, int16_t x, int16_t y) {
 void TakeInput() {
   WebState& s = *gWeb;
   for (;;) {
-    const int count = web_take_input(s.input, kInputMax);
+    const int count = web_take_input(s.records, kInputMax);
     for (int i = 0; i < count && i < kInputMax; i++) {
-      const int16_t* r = s.input + i * kRecordWords;
+      const int16_t* r = s.records + i * kRecordWords;
       Apply(r[0], r[1], r[2], r[3]);
     }
     if (count < kInputMax) return;
@@ -147,7 +132,7 @@ void CheckTimer(double now, int stepLimit) {
   WebState& s = *gWeb;
   if (s.timerPeriod == 0) return;
   if (stepLimit >= 0) {
-    if (s.queue.empty() && s.timersGiven < static_cast<uint32_t>(stepLimit)) {
+    if (s.input.queue.empty() && s.timersGiven < static_cast<uint32_t>(stepLimit)) {
       Push(PMSG_TIMER);
       s.timersGiven++;
       s.stepNowMs = s.stepNextMs;
@@ -168,7 +153,7 @@ void RunAudioPass() {
 
 bool WebOpen(const PlatOptions& options) {
   if (web_open(options.width, options.height) == 0) {
-    std::fprintf(stderr, "quib: the page has no canvas\n");
+    PlatReport("the page has no canvas");
     return false;
   }
   gWeb = new WebState;
@@ -183,9 +168,9 @@ void WebClose() {
   web_close();
 }
 
-bool WebCreateWindow(const char* title) {
+PlatWindowResult WebCreateWindow(const char* title) {
   web_set_title(title != nullptr ? title : "");
-  return true;
+  return PLAT_WINDOW_OPEN;
 }
 
 void WebDestroyWindow() { Push(PMSG_QUIT); }
@@ -204,7 +189,7 @@ bool WebWaitMessage(PlatMessage* out) {
     const int stepLimit = web_step_limit();
     CheckTimer(now, stepLimit);
     RunAudioPass();
-    if (!s.queue.empty()) break;
+    if (!s.input.queue.empty()) break;
     double wait = PLAT_WEB_WAIT_MS;
     if (stepLimit >= 0) {
       web_step_settled(static_cast<int>(s.timersGiven));  // all given has been handled
@@ -216,10 +201,7 @@ bool WebWaitMessage(PlatMessage* out) {
     emscripten_sleep(wait < 1 ? 1u : static_cast<unsigned>(wait));
     s.waiting = false;
   }
-  *out = s.queue.front();
-  s.queue.pop_front();
-  s.lastX = out->x;
-  s.lastY = out->y;
+  PlatInputTake(&s.input, out);
   s.stylusPolls = 0;
   if (out->kind == PMSG_TIMER) s.tickStartMs = emscripten_get_now();
   return true;
@@ -227,10 +209,10 @@ bool WebWaitMessage(PlatMessage* out) {
 
 int WebRemoveMessages(bool (*match)(uint16_t kind), int most) {
   TakeInput();
-  return PlatQueueRemove(&gWeb->queue, match, most);
+  return PlatInputRemove(&gWeb->input, match, most);
 }
 
-void WebPostMessage(const PlatMessage& message) { gWeb->queue.push_back(message); }
+void WebPostMessage(const PlatMessage& message) { PlatInputPost(&gWeb->input, message); }
 
 // Held now, or pressed since the key was last asked. A stylus asked again and
 // again within one message is a busy wait for its lift: the page gets a
@@ -238,20 +220,15 @@ void WebPostMessage(const PlatMessage& message) { gWeb->queue.push_back(message)
 bool WebKeyHeld(uint8_t vk) {
   WebState& s = *gWeb;
   TakeInput();
-  if (vk == VK_LBUTTON && s.held[VK_LBUTTON] && ++s.stylusPolls > 1) {
+  if (vk == VK_LBUTTON && s.input.held[VK_LBUTTON] && ++s.stylusPolls > 1) {
     emscripten_sleep(PLAT_WEB_POLL_SLEEP_MS);
     TakeInput();
     RunAudioPass();
   }
-  const bool held = s.held[vk] || s.pressedSince[vk];
-  s.pressedSince[vk] = false;
-  return held;
+  return PlatInputAsk(&s.input, vk, s.input.held[vk]);
 }
 
-void WebLastMessagePos(int16_t* x, int16_t* y) {
-  *x = gWeb->lastX;
-  *y = gWeb->lastY;
-}
+void WebLastMessagePos(int16_t* x, int16_t* y) { PlatInputLastPos(&gWeb->input, x, y); }
 
 uint32_t WebStartTimer(uint32_t periodMs) {
   if (periodMs == 0) return 0;
@@ -264,10 +241,8 @@ uint32_t WebStartTimer(uint32_t periodMs) {
 void WebStopTimer(uint32_t) { gWeb->timerPeriod = 0; }
 
 uint64_t WebClock100ns() {
-  if (gWeb->stepSeconds >= 0) return static_cast<uint64_t>(gWeb->stepSeconds) * 10000000u + gWeb->stepNowMs * 10000u;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
+  if (gWeb->stepSeconds >= 0) return PlatVirtualClock100ns(static_cast<uint64_t>(gWeb->stepSeconds), gWeb->stepNowMs);
+  return PlatRealClock100ns();
 }
 
 uint16_t* WebCreateFrame(int width, int height) {
@@ -299,19 +274,26 @@ void WebShowFrame(int x, int y, int width, int height) {
 
 bool WebOpenAudio(const PlatAudioSpec& spec) {
   if (spec.bits != 8 || spec.channels != 1) return false;  // the page plays the game's 8-bit mono stream
+  PlatLevelReset(&gWeb->level);
   return web_audio_open(static_cast<int>(spec.rate), static_cast<int>(spec.frames)) != 0;
 }
 
 void WebCloseAudio() { web_audio_close(); }
 
-void WebQueueAudio(const uint8_t* data, uint32_t bytes) { web_audio_queue(data, static_cast<int>(bytes)); }
+void WebPutAudio(const uint8_t* data, uint32_t bytes) { web_audio_queue(data, static_cast<int>(bytes)); }
+
+void WebQueueAudio(const uint8_t* data, uint32_t bytes) { PlatLevelQueue(&gWeb->level, data, bytes, WebPutAudio); }
 
 uint32_t WebQueuedAudio() {
   const int queued = web_audio_queued();
   return queued > 0 ? static_cast<uint32_t>(queued) : 0;
 }
 
-void WebPauseAudio(bool paused) { web_audio_pause(paused ? 1 : 0); }
+// Stopped, the page plays what it holds and then the ramp down to silence.
+void WebPauseAudio(bool paused) {
+  if (paused) PlatLevelStop(&gWeb->level, WebPutAudio);
+  web_audio_pause(paused ? 1 : 0);
+}
 
 uint32_t WebAudioBufferFrames(uint32_t) { return PLAT_WEB_AUDIO_FRAMES; }
 
@@ -319,12 +301,56 @@ bool WebRaiseThreadPriority() { return false; }  // the page's one thread
 
 void WebMessageBox(const char* title, const char* text) { web_message_box(title, text); }
 
+// The page's keys are the desktop's defaults; a touch screen has its buttons.
+bool WebControlsCard(PlatCard* card) {
+  const bool touch = web_card() != 0;
+  PlatCardAdd(card, "move", "arrow keys");
+  PlatCardAdd(card, "jump", "space");
+  PlatCardAdd(card, "action", "return");
+  PlatCardAdd(card, "fire", "1");
+  PlatCardAdd(card, "menu", "escape");
+  if (touch) {
+    PlatCardAdd(card, "", "");
+    PlatCardAdd(card, "", "buttons on the screen");
+    PlatCardAdd(card, "", "the pad to move   jump   fire   ok");
+    PlatCardAdd(card, "", "menu above the picture");
+    PlatCardAdd(card, "", "touch the picture for the stylus");
+    PlatCardFooter(card, "tap or press a key");
+  } else {
+    PlatCardAdd(card, "stylus", "mouse button");
+    PlatCardAdd(card, "", "");
+    PlatCardAdd(card, "", "or a game controller");
+    PlatCardFooter(card, "press any key");
+  }
+  return true;
+}
+
 const PlatformBackend kWeb = {
-    "web",            WebOpen,        WebClose,        WebCreateWindow,   WebDestroyWindow, WebWaitMessage,
-    WebRemoveMessages, WebPostMessage, WebKeyHeld,     WebLastMessagePos, WebStartTimer,    WebStopTimer,
-    WebClock100ns,    WebCreateFrame, WebDestroyFrame, WebShowFrame,      WebOpenAudio,     WebCloseAudio,
-    WebQueueAudio,    WebQueuedAudio, WebPauseAudio,   WebAudioBufferFrames, WebRaiseThreadPriority,
-    WebMessageBox,
+    .name = "web",
+    .open = WebOpen,
+    .close = WebClose,
+    .createWindow = WebCreateWindow,
+    .destroyWindow = WebDestroyWindow,
+    .waitMessage = WebWaitMessage,
+    .removeMessages = WebRemoveMessages,
+    .postMessage = WebPostMessage,
+    .keyHeld = WebKeyHeld,
+    .lastMessagePos = WebLastMessagePos,
+    .startTimer = WebStartTimer,
+    .stopTimer = WebStopTimer,
+    .clock100ns = WebClock100ns,
+    .createFrame = WebCreateFrame,
+    .destroyFrame = WebDestroyFrame,
+    .showFrame = WebShowFrame,
+    .openAudio = WebOpenAudio,
+    .closeAudio = WebCloseAudio,
+    .queueAudio = WebQueueAudio,
+    .queuedAudio = WebQueuedAudio,
+    .pauseAudio = WebPauseAudio,
+    .audioBufferFrames = WebAudioBufferFrames,
+    .raiseThreadPriority = WebRaiseThreadPriority,
+    .messageBox = WebMessageBox,
+    .controlsCard = WebControlsCard,
 };
 
 }  // namespace

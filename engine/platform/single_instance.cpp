@@ -1,5 +1,6 @@
-// Single instance through a lock file and a local socket.
+// Single instance through a lock file and a local socket; the hang-up signal.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,11 +17,15 @@ namespace {
 int gLockFd = -1;
 int gListenFd = -1;
 std::string gSocketPath;
+std::string gLockPath;  // removed at release when it lies outside the runtime folder
+volatile sig_atomic_t gHangup = 0;
 
-std::string RuntimeDir() {
+// The runtime folder, or the data folder when there is none (then the lock
+// file is ours to remove).
+std::string RuntimeDir(bool* fallback) {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir != nullptr && dir[0] == '/') return dir;
-  return PlatUserDataDir();
+  *fallback = !(dir != nullptr && dir[0] == '/');
+  return *fallback ? PlatUserDataDir() : std::string(dir);
 }
 
 bool FillAddress(sockaddr_un* address, const std::string& path) {
@@ -31,18 +36,22 @@ bool FillAddress(sockaddr_un* address, const std::string& path) {
   return true;
 }
 
-void AskFirstToRaise(const std::string& path) {
+// True when the first instance took the request.
+bool AskFirstToRaise(const std::string& path) {
   sockaddr_un address;
-  if (!FillAddress(&address, path)) return;
+  if (!FillAddress(&address, path)) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return false;
+  bool asked = false;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
     const char request[] = "raise\n";
-    ssize_t sent = write(fd, request, sizeof request - 1);
-    (void)sent;
+    asked = write(fd, request, sizeof request - 1) == ssize_t(sizeof request - 1);
   }
   close(fd);
+  return asked;
 }
+
+void OnHangup(int) { gHangup = 1; }
 
 void Listen(const std::string& path) {
   sockaddr_un address;
@@ -59,17 +68,20 @@ void Listen(const std::string& path) {
 }  // namespace
 
 bool PlatSingleInstanceTake() {
-  std::string dir = RuntimeDir();
-  std::string lockPath = dir + "/quib.lock";
-  gSocketPath = dir + "/quib.sock";
+  bool fallback = false;
+  std::string dir = RuntimeDir(&fallback);
+  std::string lockPath = dir + "/" + PlatProgramName() + ".lock";
+  gSocketPath = dir + "/" + PlatProgramName() + ".sock";
   int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no lock to be had: run anyway
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    AskFirstToRaise(gSocketPath);
+    if (AskFirstToRaise(gSocketPath)) PlatReport("already running: its window is brought to the front");
+    else PlatReport("already running (%s is locked), and its window cannot be raised", lockPath.c_str());
     return false;
   }
   gLockFd = fd;
+  gLockPath = fallback ? lockPath : "";
   Listen(gSocketPath);
   return true;
 }
@@ -81,8 +93,10 @@ void PlatSingleInstanceRelease() {
     gListenFd = -1;
   }
   if (gLockFd >= 0) {
+    if (!gLockPath.empty()) unlink(gLockPath.c_str());  // removed while held: no stale file is left behind
     close(gLockFd);
     gLockFd = -1;
+    gLockPath.clear();
   }
 }
 
@@ -91,5 +105,19 @@ bool PlatSingleInstanceRaiseRequested() {
   int client = accept4(gListenFd, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) return false;
   close(client);
+  return true;
+}
+
+void PlatHangupCatch() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnHangup;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool PlatHangupTaken() {
+  if (gHangup == 0) return false;
+  gHangup = 0;
   return true;
 }

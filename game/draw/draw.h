@@ -83,6 +83,10 @@ void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y)
 void DrawBigText(const char* text, uint8_t* destination, int16_t x, int16_t y);
 // Outline as index 1, fill as a ramp from colour down the glyph's rows.
 void DrawBigTextShaded(const char* text, uint8_t* destination, int16_t x, int16_t y, uint8_t colour);
+// The same two fonts into any pixel block, (x, y) from the block's origin.
+void DrawSmallTextInto(const DrawBlock& block, const char* text, int16_t x, int16_t y);
+void DrawBigTextInto(const DrawBlock& block, const char* text, int16_t x, int16_t y);
+int16_t DrawSmallTextWidth(const char* text);  // 4 pixels a character, up to 0 or '$'
 enum : int16_t {
   FONT_GLYPHS = 43,         // '0'..'Z' in both fonts
   FONT_SMALL_PITCH = 172,   // small-font image width

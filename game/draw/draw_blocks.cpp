@@ -47,6 +47,8 @@ DrawBlock SideOf(uint8_t* pixels) {
 void DrawCopyBlock(const uint8_t* source, int16_t w, int16_t h, uint8_t* destination, int16_t x, int16_t y) {
   if (GameRec() == nullptr) return;
   int px = x;
+  // as the handheld's routine: one column short of the edge, so a block that
+  // must reach column 159 is cut to fit by its caller
   if (px < 0) px = 0;
   else if (px + w > FRAME_SIZE) px = FRAME_SIZE - 1 - w;
   // the source is only read; its block is described like a destination

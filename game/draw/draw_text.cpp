@@ -87,9 +87,8 @@ int BigAdvance(char c) {
   return glyph < 0 ? BIG_SPACE : kBigWidths[glyph] - 1;
 }
 
-void DrawBig(const char* text, uint8_t* destination, int16_t x, int16_t y, const BigInk& ink) {
+void DrawBigInto(const DrawBlock& frame, const char* text, int16_t x, int16_t y, const BigInk& ink) {
   const uint8_t* font = FontImage(IMG_BIG_FONT);
-  DrawBlock frame = DrawFrameBlock(destination);
   if (text == nullptr || font == nullptr || frame.pixels == nullptr) return;
   int pen = x;
   for (const char* p = text; *p != 0; p++) {
@@ -97,6 +96,10 @@ void DrawBig(const char* text, uint8_t* destination, int16_t x, int16_t y, const
     if (glyph >= 0) DrawBigGlyph(font, glyph, frame, frame.originX + pen, frame.originY + y, ink);
     pen += BigAdvance(*p);
   }
+}
+
+void DrawBig(const char* text, uint8_t* destination, int16_t x, int16_t y, const BigInk& ink) {
+  DrawBigInto(DrawFrameBlock(destination), text, x, y, ink);
 }
 }  // namespace
 
@@ -109,8 +112,11 @@ int16_t DrawBigTextWidth(const char* text) {
 }
 
 void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y) {
+  DrawSmallTextInto(DrawFrameBlock(destination), text, x, y);
+}
+
+void DrawSmallTextInto(const DrawBlock& frame, const char* text, int16_t x, int16_t y) {
   const uint8_t* font = FontImage(IMG_SMALL_FONT);
-  DrawBlock frame = DrawFrameBlock(destination);
   if (text == nullptr || font == nullptr || frame.pixels == nullptr) return;
   int pen = x;
   for (const char* p = text; *p != 0 && *p != '$'; p++, pen += SMALL_CELL) {
@@ -131,6 +137,16 @@ void DrawSmallText(const char* text, uint8_t* destination, int16_t x, int16_t y)
 
 void DrawBigText(const char* text, uint8_t* destination, int16_t x, int16_t y) {
   DrawBig(text, destination, x, y, BigInk{false, 0, false});
+}
+
+void DrawBigTextInto(const DrawBlock& block, const char* text, int16_t x, int16_t y) {
+  DrawBigInto(block, text, x, y, BigInk{false, 0, false});
+}
+
+int16_t DrawSmallTextWidth(const char* text) {
+  int16_t cells = 0;
+  for (const char* p = text; p != nullptr && *p != 0 && *p != '$'; p++) cells++;
+  return static_cast<int16_t>(SMALL_CELL * cells);
 }
 
 void DrawBigTextShaded(const char* text, uint8_t* destination, int16_t x, int16_t y, uint8_t colour) {

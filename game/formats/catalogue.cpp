@@ -17,7 +17,7 @@ const CatalogueEntry kCatalogue[] = {
     {1040, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 6, 69, 69, 69, 4761, "image, loaded, not drawn"},
     {1045, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 7, 160, 20, 20, 3200, "HUD top bar"},
     {1050, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 8, 160, 10, 10, 1600, "HUD bottom bar"},
-    {1055, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 9, 86, 65, 65, 5590, "defeated hero"},
+    {1055, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 9, 86, 65, 65, 5590, "closing picture"},
     {1060, CAT_ABSENT, CAT_TABLE_IMAGE, 10, 0, 0, 0, 0, "absent"},
     {1065, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 11, 0, 0, 0, 315, "image, loaded, not drawn"},
     {1070, CAT_RAW_IMAGE, CAT_TABLE_IMAGE, 12, 0, 0, 0, 378, "image, loaded, not drawn"},

@@ -142,6 +142,15 @@ struct LevelGrid {
 };
 constexpr LevelGrid LEVEL_GRIDS[LEVEL_LAST] = {{5, 5}, {5, 8}, {10, 6}, {15, 5}, {10, 10}};
 
+// Where the hero enters a level: its first room and his top-left corner in
+// play-field pixels.
+struct LevelEntry {
+  int16_t column, row;
+  int16_t x, y;
+};
+constexpr LevelEntry LEVEL_ENTRIES[LEVEL_LAST] = {{2, 0, 75, 45}, {2, 0, 70, 35}, {0, 3, 10, 85}, {0, 4, 80, 115},
+                                                  {0, 0, 80, 45}};
+
 enum : uint16_t {
   LEVEL_RECORDS_FIRST = 2000,  // room records of level L: 2000 + 20 * (L - 1)
   LEVEL_MAPS_FIRST = 2010,     // room maps of level L: 2010 + 20 * (L - 1)

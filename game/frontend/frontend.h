@@ -15,8 +15,17 @@ void GameShutdown();             // the quit event: leaves the screen, frees the
 
 void ScreenSwitch(ScreenId id);  // waits for the stylus to lift, leaves, installs, enters
 
+// The game's options (AppInterface::options), by their place in its table.
+enum : uint8_t {
+  GAME_OPTION_HURT_FLASH = 0,
+  GAME_OPTION_FALL_PROTECTION = 1,
+};
+
 // The game screen's callbacks.
 const AppInterface* GameApp();  // the game's table for the engine's program entry
+// Text in the game's fonts on any surface, for the engine's controls card
+// (AppInterface::drawText); its width in pixels.
+int16_t GameDrawText(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font);
 void GameEnter();                // resumes play or starts the intro story
 void GameOnKey(uint8_t code);    // F1 -> BTN_MENU, F2 -> BTN_ACTION for the next tick
 void GameTick();                 // polls the input and runs the wipe or the pages

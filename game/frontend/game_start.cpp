@@ -14,9 +14,8 @@ constexpr uint16_t kPaletteSize = 768;
 constexpr int8_t kFullVolume = 64;
 
 void CheckLayout(GameRecord* rec) {
-  if (rec->layoutMark != 1 || rec->layoutMark2 != 0) SysFill(rec, GAME_RECORD_SIZE, 0);
-  rec->layoutMark = 1;
-  rec->layoutMark2 = 0;
+  if (!GameRecordValid(rec)) SysFill(rec, GAME_RECORD_SIZE, 0);
+  GameRecordMark(rec);
 }
 
 // Run-time addresses and the zero slots of the image that stand for them.
@@ -45,6 +44,20 @@ void ClearAddresses(GameRecord* rec, GameLinks* links) {
   links->onKey = onKey;
   links->onTick = onTick;
   links->onLeave = onLeave;
+}
+
+// The stylus as the last run left it in the image says nothing of this one:
+// a display without a stylus never writes these fields again, and with one
+// the first tick reads it afresh.
+void ClearStylus(GameRecord* rec) {
+  rec->stylusDown = 0;
+  rec->stylusX = 0;
+  rec->stylusY = 0;
+}
+
+void TakeOptions(GameRuntime* run) {
+  run->hurtFlash = SysOptionOn(GAME_OPTION_HURT_FLASH) ? 1 : 0;
+  run->fallProtection = SysOptionOn(GAME_OPTION_FALL_PROTECTION) ? 1 : 0;
 }
 
 // A 160-wide off-screen image, cleared to index 0.
@@ -129,6 +142,8 @@ void GameStart() {
   GameLinks* links = GameLink();
   CheckLayout(rec);
   ClearAddresses(rec, links);
+  ClearStylus(rec);
+  TakeOptions(GameRun());
   links->gameScreen = GfxGetTarget();
   GfxGetSurfaceInfo(links->gameScreen, &links->screenPixels, &rec->screenPitch, &rec->screenRows);
   GfxClearTarget();

@@ -5,13 +5,13 @@
 
 namespace {
 constexpr PageTable kPages = {
-    ScreenIntro,
-    ScreenMainMenu,
-    ScreenHiscores,
-    PlayScreenTick,
-    ScreenEnding,
-    DrawContinueRowWipe,     // row wipe step
-    DrawContinueColumnWipe,  // column wipe step
+    .intro = ScreenIntro,
+    .menu = ScreenMainMenu,
+    .hiscores = ScreenHiscores,
+    .play = PlayScreenTick,
+    .ending = ScreenEnding,
+    .rowWipeStep = DrawContinueRowWipe,
+    .columnWipeStep = DrawContinueColumnWipe,
 };
 }  // namespace
 

@@ -1,19 +1,19 @@
-// The game-over screen: the fallen hero over the room, then, after seven
+// The game-over screen: the closing picture over the room, then, after seven
 // seconds or a press, the hiscore page.
 #include "game/play/play.h"
 
 namespace {
-constexpr ResourceId kFallenHero = 1055;
+constexpr ResourceId kClosingPicture = 1055;
 constexpr ResourceId kBottomBar = 1050;
 constexpr ResourceId kHiscorePicture = 1035;  // unpacked into cleanBuffer for the hiscore page
 constexpr uint16_t kGameOverSong = 6700;
 constexpr uint32_t kWaitSeconds = 7;
 
 enum : int16_t {
-  HERO_X = 35,
-  HERO_Y = 53,
-  HERO_W = 86,
-  HERO_H = 65,
+  PICTURE_X = 35,
+  PICTURE_Y = 53,
+  PICTURE_W = 86,
+  PICTURE_H = 65,
   BAR_Y = 150,
   BAR_H = 10,
   TEXT_X = 2,
@@ -40,9 +40,9 @@ void UnpackPicture(ResourceId id) {
 void PlayGameOver() {
   GameRecord* rec = GameRec();
   uint8_t* screen = GameLink()->screenPixels;
-  const uint8_t* hero = PlayImage(kFallenHero, HERO_W, HERO_H);
+  const uint8_t* picture = PlayImage(kClosingPicture, PICTURE_W, PICTURE_H);
   const uint8_t* bar = PlayImage(kBottomBar, FRAME_SIZE, BAR_H);
-  if (hero != nullptr) DrawSprite(hero, HERO_W, HERO_H, 0, screen, HERO_X, HERO_Y);
+  if (picture != nullptr) DrawSprite(picture, PICTURE_W, PICTURE_H, 0, screen, PICTURE_X, PICTURE_Y);
   if (bar != nullptr) DrawSprite(bar, FRAME_SIZE, BAR_H, 0, screen, 0, BAR_Y);
   DrawSmallText("YOU ARE DEAD;;;", screen, TEXT_X, TEXT_Y);
   DrawShowFrame();

@@ -134,3 +134,12 @@ void HudDrawBottom() {
     if (rec->weapon > ITEM_WEAPON_KNIFE) DrawSmallNumber(rec->ammo, screen, HUD_AMMO_X, HUD_NUMBER_Y);
   }
 }
+
+void HudFlashHealth() {
+  const GameRecord* rec = GameRec();
+  uint8_t* screen = GameLink()->screenPixels;
+  if (rec->health <= 0 || Image(IMG_HEALTH_BAR) == nullptr) return;
+  DrawSilhouette(Image(IMG_HEALTH_BAR), HUD_HEALTH_WIDTH, HUD_HEALTH_HEIGHT, 0, screen, HUD_HEALTH_X, HUD_NUMBER_Y);
+  DrawClearRect(HUD_HEALTH_X, HUD_NUMBER_Y, screen, static_cast<int16_t>(HUD_HEALTH_WIDTH - rec->health / 2),
+                HUD_HEALTH_HEIGHT);
+}

@@ -8,15 +8,19 @@
 
 namespace {
 static_assert(int(LEVEL_COUNT) == int(LEVEL_LAST));
-// the grid sizes are the level data's own (LEVEL_GRIDS)
+// the grid sizes and the entries are the level data's own (LEVEL_GRIDS, LEVEL_ENTRIES)
 #define QUIB_GRID(level) LEVEL_GRIDS[(level) - 1].width, LEVEL_GRIDS[(level) - 1].height
+#define QUIB_ENTRY(level)                                                     \
+  LEVEL_ENTRIES[(level) - 1].column, LEVEL_ENTRIES[(level) - 1].row,          \
+      LEVEL_ENTRIES[(level) - 1].x, LEVEL_ENTRIES[(level) - 1].y
 constexpr LevelInfo kLevels[LEVEL_COUNT] = {
-    {"ROCKY ROADS", QUIB_GRID(1), 2, 0, 75, 45, 6500},
-    {"FUNKY FOREST", QUIB_GRID(2), 2, 0, 70, 35, 6400},
-    {"SPOOKY CASTLE", QUIB_GRID(3), 0, 3, 10, 85, 6300},
-    {"SHINY METAL", QUIB_GRID(4), 0, 4, 80, 115, 6200},
-    {"WHACKY MOSAIC", QUIB_GRID(5), 0, 0, 80, 45, 6600},
+    {"ROCKY ROADS", QUIB_GRID(1), QUIB_ENTRY(1), 6500},
+    {"FUNKY FOREST", QUIB_GRID(2), QUIB_ENTRY(2), 6400},
+    {"SPOOKY CASTLE", QUIB_GRID(3), QUIB_ENTRY(3), 6300},
+    {"SHINY METAL", QUIB_GRID(4), QUIB_ENTRY(4), 6200},
+    {"WHACKY MOSAIC", QUIB_GRID(5), QUIB_ENTRY(5), 6600},
 };
+#undef QUIB_ENTRY
 #undef QUIB_GRID
 
 // A block that does not decrunch whole leaves zeros rather than a partial

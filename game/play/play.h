@@ -52,6 +52,7 @@ enum : int16_t {
 // HUD: the two bars around the room, drawn into the play field.
 void HudDrawTop();       // keys and score; copies the bar into cleanBuffer and savedFrame
 void HudDrawBottom();    // health, lives, light and weapon
+void HudFlashHealth();   // the health bar lit white, over what HudDrawBottom drew
 
 // ---------------------------------------------------------------------------
 // Rooms: the tile codes of the room maps, the current room, cell lookups.
@@ -288,6 +289,11 @@ void PlayerWalk(uint32_t buttons);   // walking, footsteps, doors and switches
 void PlayerDraw();     // the hero and the pick-up popup; PLAY_DYING once deathKind is set
 // Hero frame 0..22 at (x, y), mirrored when facing left; nothing for another frame.
 void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y);
+// The hurt flash (option hurt-flash, hurt_flash.cpp), once per drawn frame of
+// play: true when the hero is drawn lit this frame; it lights the health bar
+// too. Always false with the option off.
+bool PlayerHurtFlash();
+void PlayerHurtFlashReset();  // at a room entry, which draws the bars anew: no flash, the health as it is
 void PlayerDying();    // one frame of the death animation; PlayerRespawn at its end
 void PlayerRespawn();  // back to the checkpoint with a life less, or PLAY_GAME_OVER
 

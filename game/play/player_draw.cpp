@@ -1,4 +1,5 @@
 // The hero's sprite, blinking after a spawn, and the rising pick-up number.
+#include "game/draw/draw.h"
 #include "game/play/play.h"
 
 namespace {
@@ -25,16 +26,22 @@ void DrawPopup(GameRecord* rec) {
     rec->popupPoints = 0;
   }
 }
-}  // namespace
 
-void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y) {
+// lit: as a white silhouette (the hurt flash)
+void DrawHero(int16_t frame, int16_t x, int16_t y, bool lit) {
   const uint8_t* image = RoomImage(IMG_HERO, HERO_WIDTH, HERO_HEIGHT * HERO_FRAMES);
   if (image == nullptr || frame < 0 || frame >= HERO_FRAMES) return;
   int16_t row = static_cast<int16_t>(HERO_HEIGHT * frame);
   uint8_t* screen = GameLink()->screenPixels;
-  if (GameRec()->playerFacing == HERO_FACING_LEFT) DrawSpriteMirrored(image, HERO_WIDTH, HERO_HEIGHT, row, screen, x, y);
+  const bool left = GameRec()->playerFacing == HERO_FACING_LEFT;
+  if (lit && left) DrawSilhouetteMirrored(image, HERO_WIDTH, HERO_HEIGHT, row, screen, x, y);
+  else if (lit) DrawSilhouette(image, HERO_WIDTH, HERO_HEIGHT, row, screen, x, y);
+  else if (left) DrawSpriteMirrored(image, HERO_WIDTH, HERO_HEIGHT, row, screen, x, y);
   else DrawSprite(image, HERO_WIDTH, HERO_HEIGHT, row, screen, x, y);
 }
+}  // namespace
+
+void PlayerDrawFrame(int16_t frame, int16_t x, int16_t y) { DrawHero(frame, x, y, false); }
 
 void PlayerDraw() {
   GameRecord* rec = GameRec();
@@ -44,11 +51,12 @@ void PlayerDraw() {
   }
   uint32_t now = static_cast<uint32_t>(SysGetSeconds());
   rec->playerVisible = static_cast<int16_t>(now - rec->spawnTime < SPAWN_BLINK ? -rec->playerVisible : 1);
+  const bool lit = PlayerHurtFlash();
   if (rec->playerVisible == 1 && rec->playState == PLAY_RUN) {
     int16_t x = rec->playerX;
     if (rec->onPole == 1) x = static_cast<int16_t>(x + POLE_SHIFT);
     if (rec->climbKind == CLIMB_ROPE) x = static_cast<int16_t>(x - ROPE_SHIFT);
-    PlayerDrawFrame(rec->playerFrame, x, rec->playerY);
+    DrawHero(rec->playerFrame, x, rec->playerY, lit);
   }
   DrawPopup(rec);
   if (rec->deathKind != DEATH_NONE) {

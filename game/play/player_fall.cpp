@@ -17,8 +17,11 @@ bool FallsThrough(uint8_t code) {
 
 bool Either(uint8_t a, uint8_t b, uint8_t code) { return a == code || b == code; }
 
+// A long fall kills, unless the option fall-protection holds it while the
+// protection after a (re)spawn lasts.
 void Land(GameRecord* rec) {
-  if (rec->fallCount > FALL_DEADLY) {
+  const bool held = GameRun()->fallProtection != 0 && PlayProtected();
+  if (rec->fallCount > FALL_DEADLY && !held) {
     rec->deathKind = DEATH_FALL;
     SfxPlay(SFX_FALL_DEATH);
     return;

@@ -56,6 +56,7 @@ void RoomEnter() {
   rec->popupStart = 0;
   rec->popupPoints = 0;
   rec->playState = PLAY_RUN;
+  PlayerHurtFlashReset();
   if (!RoomSetCurrent(CurrentIndex(rec))) {
     // no room to enter: a black field with the bars
     DrawClearScreen();

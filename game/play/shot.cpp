@@ -15,10 +15,15 @@ enum : int16_t {
 
 bool IsFirearm(int16_t weapon) { return weapon >= ITEM_FIREARM_FIRST && weapon <= ITEM_WEAPON_LAST; }
 
+// The strip is cut at the frame's right edge rather than left to
+// DrawCopyBlock, which would move a block past column 159 one column further
+// left than the edge (to 159 - w) and so miss the column a shot drawn at
+// SHOT_X_MAX inks last.
 void EraseShot(const GameRecord* rec) {
   GameLinks* links = GameLink();
-  DrawCopyBlock(links->savedPixels, SHOT_ERASE_WIDTH, SHOT_SIZE, links->screenPixels,
-                static_cast<int16_t>(rec->shotX - SHOT_ERASE_LEFT), rec->shotY);
+  const int16_t x = static_cast<int16_t>(rec->shotX - SHOT_ERASE_LEFT);
+  const int16_t w = x + SHOT_ERASE_WIDTH > FRAME_SIZE ? static_cast<int16_t>(FRAME_SIZE - x) : int16_t(SHOT_ERASE_WIDTH);
+  if (w > 0) DrawCopyBlock(links->savedPixels, w, SHOT_SIZE, links->screenPixels, x, rec->shotY);
 }
 
 void DrawShot(const GameRecord* rec) {

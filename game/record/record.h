@@ -13,6 +13,8 @@
 // address. It is always written as 0; the live pointer is in the links.
 using PtrSlot = uint32_t;
 
+enum : uint8_t { GAME_LAYOUT_MARK = 1, GAME_LAYOUT_MARK2 = 0 };  // layoutMark, layoutMark2 of a valid record
+
 enum : uint16_t {
   GAME_RECORD_SIZE = 33700,
   LEVEL_MAX_ROOMS = 101,
@@ -236,6 +238,26 @@ struct SoundLinks {
 
 // The game's whole state: one 33,700-byte little-endian image, which is also
 // the preferences file. Offsets are checked below.
+//
+// What goes into the image. Only state that must survive a restart (the
+// hiscores, the volumes, a game in progress) belongs here; state that need
+// not be saved goes into GameRuntime below, addresses into GameLinks. The
+// file has no version: it is valid when it is exactly GAME_RECORD_SIZE bytes
+// and its layout marks hold (GameRecordValid), and any other file is kept
+// aside as damaged and the game starts afresh. So:
+// - GAME_RECORD_SIZE and the offset of every field stay as they are; a file
+//   of another size loses the player's hiscores and game.
+// - A new saved field takes spare bytes: a padNNN field outside the stretches
+//   48..161 and 13488..33671, which are set again before use (pad1, pad18,
+//   pad40, pad47, pad166, pad226, pad13374, pad13446, pad13456, pad13464,
+//   pad33689, pad33697: 30 bytes). Every file written so far holds 0 there
+//   (the record starts zero-filled and nothing writes them), so 0 must keep the
+//   meaning the game gave those bytes before the field existed: a file of an
+//   older game then reads as the new field at its default, and an older game
+//   ignores the field in a newer file.
+// - A change past that (a field moved, the size changed, a new meaning for
+//   0) needs new layout marks (layoutMark 2) and, in GamePrefsValid and
+//   GameStart's layout check, a conversion of the files with the old marks.
 struct GameRecord {
   uint8_t recordReady;          // 0: 1 once the default hiscores are written
   uint8_t pad1[7];
@@ -374,8 +396,8 @@ struct GameRecord {
   int16_t reserved1;            // 33690: 0 at every start
   int16_t reserved2;            // 33692
   uint8_t resumed;              // 33694: 1 from a resume until the next room entry
-  uint8_t layoutMark;           // 33695: 1 in a valid record
-  uint8_t layoutMark2;          // 33696: 0 in a valid record
+  uint8_t layoutMark;           // 33695: GAME_LAYOUT_MARK (1) in a valid record
+  uint8_t layoutMark2;          // 33696: GAME_LAYOUT_MARK2 (0) in a valid record
   uint8_t pad33697[3];
 };
 
@@ -541,5 +563,23 @@ struct GameLinks {
   const uint8_t* wipeSource;    // the 160 x 160 picture it reveals; null reveals index 0
 };
 
+// The game's run-time state that is not part of the saved image: zero-filled
+// at GameCreate, never written to the preferences file, free to change its
+// layout from one build to the next. State that need not survive a restart
+// goes here.
+struct GameRuntime {
+  // the player's options (set at GameStart from the engine's SysOptionOn)
+  uint8_t hurtFlash;       // hurt-flash: every health loss flashes the hero and the HUD's health bar
+  uint8_t fallProtection;  // fall-protection: the protection after a (re)spawn also holds a fall
+  // the hurt flash
+  int16_t healthSeen;      // health when the hero was last drawn in play
+  int16_t flashFrames;     // frames left of the running flash cycle; 0: none runs
+};
+
 GameRecord* GameRec();   // the registered record (SysGetGameRecord); null when none
+GameRuntime* GameRun();  // the run-time state beside it
+// The layout marks of a record image (layoutMark 1, layoutMark2 0): true when
+// the image is laid out as this record.
+bool GameRecordValid(const GameRecord* rec);
+void GameRecordMark(GameRecord* rec);  // sets the marks
 GameLinks* GameLink();   // its run-time addresses

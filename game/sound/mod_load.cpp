@@ -131,7 +131,10 @@ void ModLoad(uint16_t header) {
   SoundRecord* s = ModRecord();
   if (s == nullptr) return;
   void* packed = ResLoad(header);
-  if (packed == nullptr) return;
+  if (packed == nullptr) {
+    SysDebugMessage("MOD header is missing!", 0);
+    return;
+  }
   auto* plain = static_cast<uint8_t*>(SysAlloc(MOD_HEADER_BLOCK, 0));
   if (plain == nullptr) {
     SysRelease(packed);

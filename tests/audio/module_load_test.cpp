@@ -98,16 +98,21 @@ TEST_F(ModuleLoadTest, FailuresLeaveNothingThatPlays) {
     std::vector<PackEntry> resources;
     uint16_t current;  // after the load
     bool plays;
+    const char* said;  // the loader's note on standard error
   } cases[] = {
-      {"header missing", without(kSong), 0, false},
-      {"patterns missing", without(kSong + 10), kSong, false},
-      {"sample 1 missing", without(5000), kSong, true},
-      {"everything there", all, kSong, true},
+      {"header missing", without(kSong), 0, false, "MOD header is missing!"},
+      {"patterns missing", without(kSong + 10), kSong, false, "STC crunched pattern data is missing!"},
+      {"sample 1 missing", without(5000), kSong, true, "Sample for MOD is missing!!!"},
+      {"everything there", all, kSong, true, ""},
   };
   for (const Case& c : cases) {
     RenderHostClose(&host_);
     Open(c.resources);
+    testing::internal::CaptureStderr();
     ModLoad(kSong);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.said[0] != 0) EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    else EXPECT_EQ(said, "") << c.what;
     EXPECT_EQ(Rec()->currentModule, c.current) << c.what;
     ModPlay();
     EXPECT_EQ(Rec()->musicRunning, c.plays ? 1 : 0) << c.what;

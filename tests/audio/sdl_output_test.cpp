@@ -2,6 +2,7 @@
 // keeps what it played; with no driver at all the game runs silent.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/events/events.h"
 #include "engine/platform/platform.h"
 #include "tests/common/scratch.h"
 #include "tests/audio/sound_fixture.h"
@@ -46,6 +48,19 @@ class SdlOutputTest : public ::testing::Test {
     const uintmax_t size = std::filesystem::file_size(capture_, missing);
     return missing ? 0 : size;
   }
+  // Waits until the device has played `more` bytes beyond what it had.
+  void PlayFurther(uintmax_t more) {
+    const uintmax_t until = CapturedBytes() + more;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (CapturedBytes() < until && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // The window procedure's focus change, as the window gets it.
+  void Focus(bool gained) {
+    platform_->window = 1;  // the window the procedure serves (none is made here)
+    SysWindowProc(PlatMessage{PMSG_ACTIVATE, uint16_t(gained ? 1 : 0), 0, 0});
+  }
   std::vector<uint8_t> Captured() {
     std::vector<uint8_t> bytes;
     FileRead(capture_, &bytes);
@@ -67,6 +82,21 @@ std::vector<PackEntry> Song() {
   std::vector<PackEntry> out = m.Resources(kSong);
   out.push_back(PackEntry{7000, BurstSample(3000, 100)});
   return out;
+}
+
+// The device plays the mix from byte `at` on, its level shifted by a whole
+// number of levels that moves by one level at a time, now and then.
+bool PlaysShifted(const std::vector<uint8_t>& heard, size_t at, const std::vector<uint8_t>& mix) {
+  constexpr size_t kLeastBetweenMoves = 32;
+  int shift = int(heard[at]) - int(mix[0]);
+  size_t moves = 0;
+  for (size_t i = 1; i < mix.size(); i++) {
+    const int now = int(heard[at + i]) - int(mix[i]);
+    if (now == shift) continue;
+    if (std::abs(now - shift) > 1 || ++moves > mix.size() / kLeastBetweenMoves) return false;
+    shift = now;
+  }
+  return true;
 }
 
 TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
@@ -94,8 +124,62 @@ TEST_F(SdlOutputTest, TheDiskDriverPlaysWhatTheGameMixes) {
   RenderCue effect;
   effect.effect = 0;
   const std::vector<uint8_t> expected = RenderSong(kSong, 12000, {effect});
-  const auto found = std::search(heard.begin(), heard.end(), expected.begin(), expected.end());
-  EXPECT_NE(found, heard.end()) << "the device did not play the game's mix";
+  bool found = false;
+  for (size_t at = 0; at + expected.size() <= heard.size() && !found; at++) found = PlaysShifted(heard, at, expected);
+  EXPECT_TRUE(found) << "the device did not play the game's mix";
+}
+
+// A song whose mix moves slowly and stays away from its own centre: a slow
+// wave that rests high and low, with short ramps between, on all four
+// tracks. Every step in what the device plays is then one of the stream's
+// edges, and where the stream stops it is far from the device's silence.
+std::vector<PackEntry> SlowSong() {
+  constexpr int kHold = 80, kRamp = 48, kSwing = 100;
+  TestModule m;
+  std::vector<uint8_t> wave;
+  for (int i = 0; i < kHold; i++) wave.push_back(uint8_t(MIX_SILENCE + kSwing));
+  for (int i = 1; i <= kRamp; i++) wave.push_back(uint8_t(MIX_SILENCE + kSwing - 2 * kSwing * i / kRamp));
+  for (int i = 0; i < kHold; i++) wave.push_back(uint8_t(MIX_SILENCE - kSwing));
+  for (int i = 1; i <= kRamp; i++) wave.push_back(uint8_t(MIX_SILENCE - kSwing + 2 * kSwing * i / kRamp));
+  m.samples.push_back(TestSample{wave, 0, uint16_t(wave.size()), 0, 64});
+  for (int k = 0; k < MOD_TRACKS; k++) m.Cell(0, 0, k, 1, 1712);
+  return m.Resources(kSong);
+}
+
+TEST_F(SdlOutputTest, TheSpeakerHearsNoStepAsTheStreamStartsStopsAndChangesFocus) {
+  constexpr int kMostStep = 8;  // levels between two bytes the device plays
+  StartSdl("disk");
+  ASSERT_EQ(platform_->audioStream, 0) << "the disk driver did not open";
+  PlayFurther(2048);  // the engine's silent default stream
+  ASSERT_TRUE(RenderHostOpen(&host_, SlowSong()));  // the game's stream, its music off
+  PlayFurther(2048);
+  ModLoad(kSong);
+  ModPlay();
+  PlayFurther(4096);  // the song's first row comes 2,646 samples in
+  Focus(false);
+  PlayFurther(4096);  // what the device holds plays out, then it falls quiet
+  Focus(true);
+  PlayFurther(4096);
+  ModClose();
+  const std::vector<uint8_t> heard = Captured();
+  ASSERT_GT(heard.size(), 16000u);
+  int steps = 0, most = 0;
+  size_t mostAt = 0;
+  for (size_t i = 1; i < heard.size(); i++) {
+    if (std::abs(int(heard[i]) - int(heard[i - 1])) > most) {
+      most = std::abs(int(heard[i]) - int(heard[i - 1]));
+      mostAt = i;
+    }
+    const int step = int(heard[i]) - int(heard[i - 1]);
+    if (std::abs(step) > kMostStep && steps++ < 10) {
+      ADD_FAILURE() << "a step of " << step << " levels at byte " << i << " of " << heard.size() << ", from "
+                    << int(heard[i - 1]) << " to " << int(heard[i]);
+    }
+  }
+  std::printf("largest step %d levels, at byte %zu of %zu\n", most, mostAt, heard.size());
+  // the song was heard: its wave swings round the device's centre
+  const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
+  EXPECT_GT(*high - *low, 20) << "the song was not heard";
 }
 
 TEST_F(SdlOutputTest, WithNoAudioDeviceTheGameRunsSilent) {

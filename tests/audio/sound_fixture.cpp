@@ -1,6 +1,8 @@
 #include "tests/audio/sound_fixture.h"
 
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 void PutBig16(std::vector<uint8_t>* out, size_t at, uint32_t value) {
@@ -104,4 +106,32 @@ uint32_t SoundTest::MixToNextRow() {
   const uint32_t since = uint32_t(at - rowAt_);
   rowAt_ = at;
   return since;
+}
+
+std::vector<uint8_t> SoundTest::MixOnePass() {
+  constexpr int kRowLimit = 20000;  // a song that has not come round by then never does
+  std::vector<uint8_t> out;
+  std::set<std::pair<int, int>> read;
+  const SoundRecord* s = Rec();
+  for (int rows = 0; rows < kRowLimit && s->musicRunning == 1;) {
+    const std::pair<int, int> next{s->position, s->row};
+    const bool reading = s->patternDelay == 0;
+    // the row step runs as the sample at which the row counter reaches its limit is mixed
+    const uint32_t toRow = s->samplesPerRow > s->rowCounter ? s->samplesPerRow - s->rowCounter : 0;
+    if (reading && read.count(next) != 0) {
+      // up to the repeated row's step, without it
+      const size_t from = out.size();
+      out.resize(from + toRow);
+      RenderMix(out.data() + from, toRow);
+      break;
+    }
+    const size_t from = out.size();
+    out.resize(from + toRow + 1);
+    RenderMix(out.data() + from, toRow + 1);
+    if (!reading) continue;
+    read.insert(next);
+    rows++;
+  }
+  mixed_ += out.size();
+  return out;
 }

@@ -49,6 +49,9 @@ class SoundTest : public ::testing::Test {
   // Runs the mixer one sample at a time until the next row step has run;
   // the samples from the last row step (or the start) to this one.
   uint32_t MixToNextRow();
+  // Plays the loaded, started song from where it is until it comes round to
+  // a row it read before (its start, after its last position); every byte.
+  std::vector<uint8_t> MixOnePass();
 
   RenderHost host_;
   uint64_t mixed_ = 0;   // output samples since Open

@@ -43,3 +43,12 @@ inline void SdlPushMouse(int x, int y, bool down) {
   ev.button.y = y;
   SDL_PushEvent(&ev);
 }
+
+// The window's close button (or Alt+F4, which the window manager turns into one).
+inline void SdlPushWindowClose() {
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&ev);
+}

@@ -50,13 +50,18 @@ TEST(ControlsFile, ParseGivesTheBindingsAndTellsEachBadLineByNumber) {
        {{false, "Up", CONTROL_UP}, {false, "Keypad 2", CONTROL_UP}, {false, "Space", CONTROL_JUMP},
         {false, "F9", CONTROL_JUMP}, {false, "Right Shift", CONTROL_ACTION}, {false, "1", CONTROL_FIRE},
         {false, "3", CONTROL_KEY3}, {false, "F8", CONTROL_MENU}, {false, "F1", CONTROL_MENU_TAP},
-        {false, "F2", CONTROL_ACTION_TAP}, {false, "Escape", CONTROL_QUIT}, {false, "J", CONTROL_NONE},
+        {false, "F2", CONTROL_ACTION_TAP}, {false, "Escape", CONTROL_MENU_TAP}, {false, "J", CONTROL_NONE},
         {true, "dpleft", CONTROL_LEFT}, {true, "a", CONTROL_JUMP}, {true, "rightshoulder", CONTROL_JUMP},
         {true, "b", CONTROL_ACTION}, {true, "x", CONTROL_FIRE}, {true, "y", CONTROL_KEY3},
         {true, "start", CONTROL_MENU_TAP}, {true, "back", CONTROL_ACTION_TAP}, {true, "guide", CONTROL_NONE}},
        {}},
       {"an empty file keeps every default", "",
-       {{false, "Space", CONTROL_JUMP}, {true, "a", CONTROL_JUMP}, {false, "Escape", CONTROL_QUIT}},
+       {{false, "Space", CONTROL_JUMP}, {true, "a", CONTROL_JUMP}, {false, "Escape", CONTROL_MENU_TAP}},
+       {}},
+      {"a file of an older game keeps Escape for quitting",
+       "menu-tap keys = F1\n"
+       "quit keys = Escape\n",
+       {{false, "Escape", CONTROL_QUIT}, {false, "F1", CONTROL_MENU_TAP}},
        {}},
       {"a remapped key",
        "jump keys = J, Up\n"
@@ -92,8 +97,9 @@ TEST(ControlsFile, ParseGivesTheBindingsAndTellsEachBadLineByNumber) {
        "\n   FIRE KEYS = comma ,  left ctrl,,\r\n"
        "fire keys = F11\n"
        "quit\n"
-       "quit keys =\n",
-       {{false, ",", CONTROL_NONE}, {false, "Escape", CONTROL_NONE}, {false, "Space", CONTROL_JUMP}},
+       "menu-tap keys =\n",
+       {{false, ",", CONTROL_NONE}, {false, "Escape", CONTROL_NONE}, {false, "F1", CONTROL_NONE},
+        {false, "Space", CONTROL_JUMP}},
        {"line 2: unknown game button \"FIRE\"", "line 3: F11 is a window key",
         "line 4: expected BUTTON keys = ... or BUTTON pad = ..."}},
       {"names match whatever their case",
@@ -189,15 +195,17 @@ TEST(WindowPrefs, SavedPrefsLoadAgain) {
   EXPECT_TRUE(back.fullscreen);
 }
 
-TEST(ConfigDir, QuibConfigDirThenXdgThenHome) {
+TEST(ConfigDir, QuibConfigDirThenXdgThenHomeInAFolderOfTheProgramsName) {
+  const std::string program = PlatProgramName();
+  PlatSetProgramName("Stand-In");
   struct Case {
     const char* forced;
     const char* xdg;
     const char* home;
     std::string expected;
   } cases[] = {
-      {"/f", "/x", "/h", "/f"},        {"", "/x", "/h", "/x/quib"},   {nullptr, "/x", "/h", "/x/quib"},
-      {nullptr, "rel", "/h", "/h/.config/quib"}, {nullptr, nullptr, "/h", "/h/.config/quib"},
+      {"/f", "/x", "/h", "/f"},        {"", "/x", "/h", "/x/stand-in"},   {nullptr, "/x", "/h", "/x/stand-in"},
+      {nullptr, "rel", "/h", "/h/.config/stand-in"}, {nullptr, nullptr, "/h", "/h/.config/stand-in"},
       {nullptr, nullptr, nullptr, ""},
   };
   const char* names[] = {"QUIB_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
@@ -220,6 +228,7 @@ TEST(ConfigDir, QuibConfigDirThenXdgThenHome) {
     if (had[i]) setenv(names[i], old[i].c_str(), 1);
     else unsetenv(names[i]);
   }
+  PlatSetProgramName(program.c_str());
 }
 
 TEST(ConfigDir, AHeadlessRunNeitherReadsNorWritesIt) {

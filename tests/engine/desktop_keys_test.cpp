@@ -114,12 +114,12 @@ TEST_F(DesktopKeys, ControllerButtonsGiveTheButtonsOfTheControlsTable) {
   }
 }
 
-TEST_F(DesktopKeys, MenuActionAndQuitKeysGiveTheirKeyEvents) {
+TEST_F(DesktopKeys, MenuActionAndEscapeKeysGiveTheirKeyEvents) {
   struct Case {
     SDL_Scancode key;
     int code;
   } keys[] = {{SDL_SCANCODE_F1, KEY_F1}, {SDL_SCANCODE_F2, KEY_F2}, {SDL_SCANCODE_F8, KEY_MENU},
-              {SDL_SCANCODE_ESCAPE, KEY_ESCAPE}};
+              {SDL_SCANCODE_ESCAPE, KEY_F1}};  // Escape plays the menu-tap button
   for (const Case& c : keys) {
     EXPECT_EQ(CodeOf([&](bool down) { SdlPushKey(c.key, down); }), c.code) << SDL_GetScancodeName(c.key);
   }
@@ -151,12 +151,13 @@ TEST_F(DesktopConfig, TheControlsFileRemapsKeysAndControllerButtons) {
   EXPECT_EQ(ButtonsOf([](bool down) { SdlPushPad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, down); }),
             ButtonMask(BTN_JUMP));
   EXPECT_EQ(CodeOf([](bool down) { SdlPushKey(SDL_SCANCODE_Q, down); }), KEY_ESCAPE);
-  // Escape is free now: the first key released after it is the letter's
+  // Escape plays its default, the menu-tap button, still
   EXPECT_EQ(CodeOf([](bool down) {
               SdlPushKey(SDL_SCANCODE_ESCAPE, down);
               SdlPushKey(SDL_SCANCODE_K, down);
             }),
-            'K');
+            KEY_F1);
+  EXPECT_EQ(CodeOf([](bool down) { SdlPushKey(SDL_SCANCODE_K, down); }), 'K');
 }
 
 // A virtual joystick, as SDL's joystick layer sees one plugged in: a game
@@ -275,7 +276,7 @@ TEST_F(DesktopConfig, TheWindowRemembersItsScaleAndFullscreenBetweenRuns) {
   PlatOptions first;
   first.scale = 2;
   ASSERT_TRUE(Start(&first));
-  ASSERT_TRUE(Plat()->createWindow("Quib"));
+  ASSERT_EQ(Plat()->createWindow("Quib"), PLAT_WINDOW_OPEN);
   SdlPushKey(SDL_SCANCODE_PAGEDOWN, true);  // scale 1
   SdlPushKey(SDL_SCANCODE_PAGEDOWN, false);
   SdlPushKey(SDL_SCANCODE_F11, true);       // fullscreen
@@ -288,7 +289,7 @@ TEST_F(DesktopConfig, TheWindowRemembersItsScaleAndFullscreenBetweenRuns) {
 
   // the next run, with no options, starts as the last one ended (and says so again at its end)
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(Plat()->createWindow("Quib"));
+  ASSERT_EQ(Plat()->createWindow("Quib"), PLAT_WINDOW_OPEN);
   Drain();
   Plat()->destroyWindow();
   EXPECT_NE(ReadConfig("window.txt").find("scale = 1\nfullscreen = yes\n"), std::string::npos)

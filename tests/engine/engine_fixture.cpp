@@ -1,5 +1,7 @@
 #include "tests/engine/engine_fixture.h"
 
+#include <cstring>
+
 #include "engine/platform/options.h"
 
 namespace {
@@ -8,9 +10,11 @@ FakeGame gFake;
 const char* FakeName() { return gFake.name; }
 void* FakePrefsImage() { return gFake.prefs.data(); }
 uint16_t FakePrefsSize() { return gFake.prefsSize; }
+bool FakePrefsValid(const void*, uint16_t) { return gFake.imageValid; }
 
 bool FakeCreate() {
   gFake.calls.push_back("create");
+  for (uint8_t i = 0; i < FAKE_OPTIONS; i++) gFake.optionsOn.push_back(SysOptionOn(i));
   if (gFake.startTimer) SysStartTimer(250);
   return gFake.createResult;
 }
@@ -23,7 +27,38 @@ bool FakeHandleEvent(const Event* event) {
 
 void FakeDestroy() { gFake.calls.push_back("destroy"); }
 
-const AppInterface kFakeApp = {FakeName, FakePrefsImage, FakePrefsSize, FakeCreate, FakeHandleEvent, FakeDestroy, nullptr};
+// Each character a 4-pixel box of index 7; the text noted.
+int16_t FakeDrawText(Surface* target, int16_t x, int16_t y, const char* text, uint8_t) {
+  const int16_t width = static_cast<int16_t>(4 * std::strlen(text));
+  if (target == nullptr) return width;
+  gFake.texts.push_back(text);
+  for (int i = 0; i < width; i++) {
+    const int px = x + i, py = y;
+    if (px >= 0 && py >= 0 && px < target->width && py < target->height && text[i / 4] != ' ') {
+      target->pixels[py * target->width + px] = 7;
+    }
+  }
+  return width;
+}
+
+constexpr AppOption kFakeOptions[] = {
+    {.name = "alpha", .about = "the first"},
+    {.name = "beta", .about = "the second"},
+    {.name = nullptr, .about = nullptr},
+};
+
+const AppInterface kFakeApp = {
+    .getName = FakeName,
+    .getPrefsImage = FakePrefsImage,
+    .getPrefsSize = FakePrefsSize,
+    .prefsValid = FakePrefsValid,
+    .create = FakeCreate,
+    .handleEvent = FakeHandleEvent,
+    .destroy = FakeDestroy,
+    .title = nullptr,
+    .options = kFakeOptions,
+    .drawText = FakeDrawText,
+};
 }  // namespace
 
 FakeGame& Fake() { return gFake; }

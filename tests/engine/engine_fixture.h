@@ -18,9 +18,15 @@ struct FakeGame {
   bool createResult = true;
   bool startTimer = true;             // GameCreate starts the 40 ms timer
   uint16_t prefsSize = 64;
+  bool imageValid = true;             // what the stand-in's prefsValid answers
   std::vector<uint8_t> prefs = std::vector<uint8_t>(64, 0);
   std::function<void(const Event&)> onEvent;  // extra behaviour per event
+  std::vector<bool> optionsOn;        // SysOptionOn of the stand-in's options (below), asked at create
+  std::vector<std::string> texts;     // what the engine drew with drawText, in order
 };
+
+// The stand-in's options, in its table's order.
+enum : uint8_t { FAKE_OPTION_ALPHA = 0, FAKE_OPTION_BETA = 1, FAKE_OPTIONS = 2 };
 
 FakeGame& Fake();
 void FakeReset();

@@ -82,6 +82,53 @@ TEST_F(Present, ConverterMatchesThePlainLoopForEveryClipCase) {
   GfxFreeSurface(odd);
 }
 
+// Presents of the whole screen convert only the blocks that changed: after
+// each one the bitmap is the whole conversion, across sprites drawn and
+// erased, palette changes, partial presents and a new frame bitmap.
+TEST_F(Present, ChangedBlocksGiveTheWholeConversionAfterEveryPresent) {
+  Open(240, 320);
+  std::vector<uint8_t> rgb = DistinctPalette();
+  GfxSetPalette(rgb.data());
+  FillNoise(Screen(), 5);
+  std::mt19937 random(9);
+  std::vector<uint16_t> expected(240 * 320);
+  const GfxRect whole{0, 0, 240, 320};
+  for (int step = 0; step < 400; step++) {
+    const int x = int(random() % 250) - 5, y = int(random() % 330) - 5, w = 1 + int(random() % 40),
+              h = 1 + int(random() % 20);
+    const uint8_t index = static_cast<uint8_t>(random());
+    for (int r = std::max(y, 0); r < std::min(y + h, 320); r++) {
+      for (int c = std::max(x, 0); c < std::min(x + w, 240); c++) Screen()->pixels[r * 240 + c] = index;
+    }
+    switch (step % 37) {
+      case 7:  // a new palette: the same indices, other colours
+        rgb[(step % GFX_COLORS) * 3] ^= 0xF8;
+        GfxSetPalette(rgb.data());
+        break;
+      case 19: {  // a partial present of another picture over the bitmap
+        Surface* other = GfxCreateSurface(50, 30);
+        ASSERT_NE(other, nullptr);
+        FillNoise(other, uint32_t(step));
+        GfxRect part{0, 0, 50, 30};
+        GfxPresentRect(other, &part, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        GfxFreeSurface(other);
+        break;
+      }
+      case 31:  // the bitmap made again
+        GfxDestroyFrameBitmap();
+        ASSERT_TRUE(GfxCreateFrameBitmap());
+        break;
+      default: break;
+    }
+    if (step % 5 == 4) continue;  // several changes between two presents
+    GfxPresent();
+    PlainConvert(Screen(), whole, 0, 0, expected.data(), 240, 320, SysEngine()->colorTable);
+    int wrong = 0;
+    for (int i = 0; i < 240 * 320; i++) wrong += Frame()[i] != expected[i];
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
 TEST_F(Present, ClippingCasesLandWhereTheyShould) {
   Open(240, 320);
   std::vector<uint8_t> rgb = DistinctPalette();

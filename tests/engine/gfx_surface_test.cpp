@@ -34,7 +34,7 @@ TEST_F(Surfaces, StartUpMakesAWhiteBitmapAndTheScreenTheTarget) {
     EXPECT_EQ(clip.width, size[0]);
     EXPECT_EQ(clip.height, size[1]);
     EXPECT_EQ(SysEngine()->presentRoutine, GfxConvert565);
-    EXPECT_EQ(SysEngine()->allocLive, 5);  // record, pixels, three tables
+    EXPECT_EQ(SysEngine()->allocLive, 7);  // the screen's record and pixels, three tables, the last present's record and pixels
     int16_t w = 0, h = 0;
     uint8_t bits = 0;
     uint16_t* frame = nullptr;
@@ -140,7 +140,7 @@ TEST_F(Surfaces, ClearingARoomStoreTargetZeroesAllItsBytes) {
   EXPECT_EQ(nonzero, 0);
   GfxSetTarget(Screen());
   GfxFreeSurface(store);
-  EXPECT_EQ(SysEngine()->allocLive, 5);
+  EXPECT_EQ(SysEngine()->allocLive, 7);
 }
 
 TEST_F(Surfaces, ClearTargetUsesIndexZeroWhateverThePalette) {
@@ -161,7 +161,7 @@ TEST_F(Surfaces, WrappedPixelsOutliveTheirRecord) {
   EXPECT_EQ(wrap->ownsPixels, 0);
   EXPECT_EQ(GfxWrapPixels(4, 3, nullptr), nullptr);
   GfxFreeSurface(wrap);
-  EXPECT_EQ(SysEngine()->allocLive, 5);
+  EXPECT_EQ(SysEngine()->allocLive, 7);
   EXPECT_EQ(pixels[0], 1);
   EXPECT_EQ(pixels[11], 12);
 }

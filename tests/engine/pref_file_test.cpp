@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -146,4 +147,21 @@ TEST_F(PrefFile, SizeZeroReadsAndWritesNothing) {
   EXPECT_EQ(Fake().prefs, std::vector<uint8_t>(kRecordSize, 0x55));
   PrefSave();
   EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(PrefFile, AnImageTheApplicationRefusesIsKeptAsideBeforeTheSave) {
+  WriteFile(Pattern(kRecordSize, 7));
+  Fake().imageValid = false;  // its layout marks fail
+  testing::internal::CaptureStderr();
+  PrefLoad();
+  Fake().prefs = Pattern(kRecordSize, 8);
+  PrefSave();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("is damaged (layout check failed)"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(), Pattern(kRecordSize, 8));
+  std::vector<std::string> names = FolderNames();
+  ASSERT_EQ(names.size(), 2u);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names[0], "Quib-preferences.dat");
+  EXPECT_EQ(names[1].rfind("Quib-preferences.dat.rejected-", 0), 0u) << names[1];
 }

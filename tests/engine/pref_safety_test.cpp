@@ -262,6 +262,23 @@ const std::vector<SafetyCase>& Cases() {
          WriteBytes(s.pref, s.before);
        },
        {"is damaged (cut short: 100 of 33700 bytes)", "the damaged preferences file is kept as"}, ExpectKeptAside},
+      {"HugeSparseFileIsKeptAsideWithoutACopy", NEED_NOTHING, false,
+       [](Scratch& s) {
+         WriteBytes(s.pref, GoodImage());
+         ASSERT_EQ(truncate(s.pref.c_str(), 300L << 20), 0);  // 300 MB, nearly all of it holes
+         s.inodeBefore = InodeOf(s.pref);
+       },
+       {"is damaged (longer than 33700 bytes)", "the damaged preferences file is kept as"},
+       [](const Scratch& s) {
+         EXPECT_TRUE(ValidImage(ReadBytes(s.pref)));
+         const std::vector<std::string> kept = s.Names(std::string(kPrefName) + ".rejected-");
+         ASSERT_EQ(kept.size(), 1u);
+         struct stat info {};
+         ASSERT_EQ(stat((s.data + "/" + kept.front()).c_str(), &info), 0);
+         EXPECT_EQ(info.st_ino, s.inodeBefore);  // the same file under a second name, not a copy
+         EXPECT_EQ(info.st_size, 300L << 20);
+         EXPECT_LT(info.st_blocks * 512L, 1L << 20);
+       }},
       {"FailedLayoutIsKeptAsideAndCopiesAreBounded", NEED_NOTHING, false,
        [](Scratch& s) {
          s.before = GoodImage();

@@ -72,6 +72,9 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
       {{"--size", "240"}, SYS_EXIT_USAGE, false},
       {{"--size", "0x320"}, SYS_EXIT_USAGE, false},
       {{"--size", "5000x320"}, SYS_EXIT_USAGE, false},
+      {{"--size", "100x100"}, SYS_EXIT_USAGE, false},  // the game's frame does not fit
+      {{"--size", "240x159"}, SYS_EXIT_USAGE, false},
+      {{"--version"}, SYS_EXIT_OK, false},
       {{"--scale", "17"}, SYS_EXIT_USAGE, false},
       {{"--frame-at", "4,,5"}, SYS_EXIT_USAGE, false},
       {{"--script", data.path + "/missing.txt"}, SYS_EXIT_USAGE, false},
@@ -88,6 +91,54 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
     EXPECT_EQ(SysEngine()->platform, nullptr) << line;
   }
   EXPECT_TRUE(fs::exists(data.path + "/frame-00002.png"));
+}
+
+// The headless backend with one of its services refused.
+struct Refusal {
+  const char* what;
+  void (*refuse)(PlatformBackend* backend);
+  int code;
+  bool runs;         // the game's loop ran
+  const char* said;  // on standard error; "" for nothing
+};
+
+TEST(Program, AStartThatFailsExitsWithItsCodeAndSaysWhy) {
+  ScratchDataDir data;
+  const Refusal cases[] = {
+      {"all there", [](PlatformBackend*) {}, SYS_EXIT_OK, true, ""},
+      {"no display", [](PlatformBackend* b) { b->open = [](const PlatOptions&) { return false; }; },
+       SYS_EXIT_NO_DISPLAY, false, "no display"},
+      {"no window", [](PlatformBackend* b) { b->createWindow = [](const char*) { return PLAT_WINDOW_FAILED; }; },
+       SYS_EXIT_NO_WINDOW, false, "no window"},
+      {"another instance raised",
+       [](PlatformBackend* b) { b->createWindow = [](const char*) { return PLAT_WINDOW_ELSEWHERE; }; },
+       SYS_EXIT_OK, false, ""},
+      {"no frame bitmap", [](PlatformBackend* b) { b->createFrame = [](int, int) -> uint16_t* { return nullptr; }; },
+       SYS_EXIT_START, false, "cannot start the display bitmap"},
+      {"no audio device: runs silent",
+       [](PlatformBackend* b) { b->openAudio = [](const PlatAudioSpec&) { return false; }; }, SYS_EXIT_OK, true,
+       "no sound"},
+  };
+  for (const Refusal& c : cases) {
+    FakeReset();
+    PlatformBackend backend = *PlatHeadlessBackend();
+    c.refuse(&backend);
+    testing::internal::CaptureStderr();
+    const int code = SysRunBackend(FakeApp(), &backend, EngineRun{"", 3}.Options());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(!Fake().events.empty(), c.runs) << c.what;
+    if (c.said[0] != 0) EXPECT_NE(said.find(std::string("quib: ") + c.said), std::string::npos) << c.what << ": " << said;
+    else EXPECT_EQ(said, "") << c.what;
+    EXPECT_EQ(SysEngine()->platform, nullptr) << c.what;
+    EXPECT_EQ(Plat(), nullptr) << c.what;
+  }
+  // a game that cannot create itself
+  FakeReset();
+  Fake().createResult = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunEngine({"", 3}), SYS_EXIT_START);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("quib: the game could not be created"), std::string::npos);
 }
 
 TEST(Program, ABadScriptIsRefusedByItsFileAndLine) {
@@ -125,7 +176,9 @@ TEST(Program, TheWindowIsTitledByTheApplication) {
   EXPECT_TRUE(fs::exists(data.path + "/Stand-in-preferences.dat"));
 }
 
-TEST(DataDir, TheOptionThenQuibDataDirThenXdgThenHome) {
+TEST(DataDir, TheOptionThenQuibDataDirThenXdgThenHomeInAFolderOfTheProgramsName) {
+  const std::string program = PlatProgramName();
+  PlatSetProgramName("Stand-In");
   ScratchDir root("quib-dirs");
   const std::string option = root.path + "/option", forced = root.path + "/forced", xdg = root.path + "/xdg",
                     home = root.path + "/home";
@@ -139,10 +192,10 @@ TEST(DataDir, TheOptionThenQuibDataDirThenXdgThenHome) {
   } cases[] = {
       {"option", option, forced.c_str(), xdg.c_str(), home.c_str(), option},
       {"QUIB_DATA_DIR", "", forced.c_str(), xdg.c_str(), home.c_str(), forced},
-      {"empty QUIB_DATA_DIR", "", "", xdg.c_str(), home.c_str(), xdg + "/quib"},
-      {"XDG_DATA_HOME", "", nullptr, xdg.c_str(), home.c_str(), xdg + "/quib"},
-      {"relative XDG_DATA_HOME", "", nullptr, "relative", home.c_str(), home + "/.local/share/quib"},
-      {"HOME", "", nullptr, nullptr, home.c_str(), home + "/.local/share/quib"},
+      {"empty QUIB_DATA_DIR", "", "", xdg.c_str(), home.c_str(), xdg + "/stand-in"},
+      {"XDG_DATA_HOME", "", nullptr, xdg.c_str(), home.c_str(), xdg + "/stand-in"},
+      {"relative XDG_DATA_HOME", "", nullptr, "relative", home.c_str(), home + "/.local/share/stand-in"},
+      {"HOME", "", nullptr, nullptr, home.c_str(), home + "/.local/share/stand-in"},
       {"nothing", "", nullptr, nullptr, nullptr, "."},
   };
   for (const Case& c : cases) {
@@ -152,6 +205,7 @@ TEST(DataDir, TheOptionThenQuibDataDirThenXdgThenHome) {
     EXPECT_TRUE(fs::is_directory(c.expected)) << c.what << ": made when missing";
     PlatSetUserDataDir("");
   }
+  PlatSetProgramName(program.c_str());
 }
 
 TEST(HeadlessScript, AWrongLineIsRefusedByNumberWithItsFault) {
@@ -170,6 +224,7 @@ TEST(HeadlessScript, AWrongLineIsRefusedByNumberWithItsFault) {
       {"4 move 10 40000\n", "line 1: move needs X Y"},
       {"4 lift 3\n", "line 1: unexpected 3"},
       {"2 quit\n4 quit now # no\n", "line 2: unexpected now"},
+      {"4294967306 quit\n", "line 1: tick 4294967306 is past the last, 100000000"},  // not tick 10
   };
   for (const Case& c : cases) {
     std::vector<HeadlessStep> steps;

@@ -9,17 +9,10 @@
 #include <cstdint>
 #include <string>
 
-int FuzzS404Decrunch(const uint8_t* data, size_t size);   // s404: a crunched block, and a round trip
-int FuzzResPack(const uint8_t* data, size_t size);        // respack: a resource pack, through the loader
-int FuzzLevelLoad(const uint8_t* data, size_t size);      // level: room records, maps, palm text, then play
-int FuzzModulePlay(const uint8_t* data, size_t size);     // modplay: a module through ModLoad and ModMix
-int FuzzPrefImage(const uint8_t* data, size_t size);      // pref: the preferences file, then the game on it
-int FuzzControls(const uint8_t* data, size_t size);       // controls: the controls file parser
-int FuzzHeadlessScript(const uint8_t* data, size_t size); // script: the headless script parser
-int FuzzLevelSource(const uint8_t* data, size_t size);    // levelsource: quibpack's level source reader
-int FuzzLevelTiled(const uint8_t* data, size_t size);     // tiled: quibpack's Tiled map import
-int FuzzModRead(const uint8_t* data, size_t size);        // modread: quibpack's ProTracker reader
-int FuzzPngRead(const uint8_t* data, size_t size);        // png: quibpack's indexed PNG reader
+// The entries of tests/fuzz/targets.def.
+#define QUIB_FUZZ_TARGET(name, entry, what) int entry(const uint8_t* data, size_t size);
+#include "tests/fuzz/targets.def"
+#undef QUIB_FUZZ_TARGET
 
 struct FuzzTarget {
   const char* name;  // the corpus folder below tests/data/fuzz

@@ -8,10 +8,9 @@
 
 namespace {
 constexpr FuzzTarget kTargets[] = {
-    {"s404", FuzzS404Decrunch},      {"respack", FuzzResPack},      {"level", FuzzLevelLoad},
-    {"modplay", FuzzModulePlay},     {"pref", FuzzPrefImage},       {"controls", FuzzControls},
-    {"script", FuzzHeadlessScript},  {"levelsource", FuzzLevelSource}, {"tiled", FuzzLevelTiled},
-    {"modread", FuzzModRead},        {"png", FuzzPngRead},
+#define QUIB_FUZZ_TARGET(name_, entry_, what_) {.name = #name_, .entry = entry_},
+#include "tests/fuzz/targets.def"
+#undef QUIB_FUZZ_TARGET
 };
 
 // The process's scratch folder, removed at exit.

@@ -232,8 +232,7 @@ int FuzzPrefImage(const uint8_t* data, size_t size) {
   PlatSetUserDataDir("/nonexistent-quib-fuzz");
   uint8_t* image = static_cast<uint8_t*>(SysAppPrefsImage());
   FuzzCheck(image != nullptr && SysAppPrefsSize() == GAME_RECORD_SIZE, "preferences image");
-  image[PREF_MARK_OFFSET] = PREF_MARK_VALUE;
-  image[PREF_MARK_OFFSET + 1] = 0;
+  GameRecordMark(reinterpret_cast<GameRecord*>(image));
   Deliver(EVT_START);
   if (!QuitPosted()) {
     const size_t buttonCount = size > GAME_RECORD_SIZE ? size - GAME_RECORD_SIZE : 0;

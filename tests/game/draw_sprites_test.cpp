@@ -167,6 +167,10 @@ TEST_F(Blitters, ClearScreenZeroesTheBorderToo) {
   }
 }
 
+// A block that would pass column 159 is moved to 159 - w, one column short of
+// the edge, as the handheld's routine did; the game's frames are drawn as it
+// drew them, and a caller that must reach column 159 cuts its block's width
+// instead (the shot's erase).
 TEST_F(Blitters, CopyBlockAdjustsXAndAddressesEachSideByItsPointer) {
   struct Case {
     int x, w;

@@ -171,3 +171,33 @@ TEST_F(HeroRig, AnEnemyInTheDoorwayAsTheDoorOpensLeavesNoTraceWhenItGoes) {
   }
   EXPECT_EQ(left, 0);
 }
+
+// A shot that flies out of an open room edge is erased whole: its last
+// frame at the right edge covers columns 155..159 (the shot's art has ink in
+// its last column), so its erase must reach column 159 as well.
+TEST_F(HeroRig, AShotLeavingAnOpenRoomEdgeLeavesNoPixelBehind) {
+  struct Case {
+    int16_t x;
+    uint8_t facing;
+  } cases[] = {{100, HERO_FACING_RIGHT}, {40, HERO_FACING_LEFT}};
+  for (const Case& c : cases) {
+    DrawClearScreen();
+    Enter(c.x, Stand(25));
+    rec->playerFacing = c.facing;
+    rec->weapon = 50;
+    rec->ammo = 1;
+    Frame(BTN_KEY1);
+    int16_t furthest = rec->shotX;
+    for (int f = 0; f < 40 && rec->shotStep != 0; f++) {
+      Frame();
+      if (rec->shotStep != 0) furthest = rec->shotX;
+    }
+    ASSERT_EQ(rec->shotStep, 0) << c.x;
+    EXPECT_EQ(furthest, c.facing == HERO_FACING_RIGHT ? 155 : 5) << c.x << ": drawn at the edge last";
+    int left = 0;
+    for (int y = 0; y < FRAME_SIZE; y++) {
+      for (int x = 0; x < FRAME_SIZE; x++) left += At(x, y) == kShotInk ? 1 : 0;
+    }
+    EXPECT_EQ(left, 0) << c.x;
+  }
+}

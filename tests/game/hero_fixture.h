@@ -9,6 +9,7 @@
 #include "engine/platform/headless.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
+#include "tests/common/room_source.h"
 #include "tests/game/game_fixture.h"
 
 class HeroRig : public GameFixture {
@@ -56,19 +57,7 @@ class HeroRig : public GameFixture {
   // Parses the room (as room column, row of level 1, the only room given),
   // lays it into the record and enters it with the hero at (x, y).
   void Enter(int16_t x, int16_t y, const std::string& statements = "", int column = 0, int row = 0) {
-    std::string text = "level 1\ntiles 0 1\nmap " + std::to_string(row) + "\n";
-    std::string border = "   +";
-    for (int c = 0; c <= column; c++) border += std::string(kColumns, '-') + "+";
-    text += border + "\n";
-    for (int r = 0; r < kRows; r++) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%2d |", r);
-      text += number;
-      for (int c = 0; c < column; c++) text += std::string(kColumns, ' ') + "|";
-      text += map[size_t(r)] + "|\n";
-    }
-    text += border + "\n";
-    text += "room " + std::to_string(column) + "," + std::to_string(row) + "\n  background 1\n" + statements;
+    const std::string text = RoomSource(map, column, row, "  background 1\n" + statements);
     LevelModel model;
     std::vector<uint8_t> records, maps;
     std::string error;

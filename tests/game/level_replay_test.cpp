@@ -1,5 +1,5 @@
 // The shipped levels played through: a search over the hero's inputs that
-// runs the game's own play page frame by frame (PlayerUpdate, the enemies,
+// runs the game's own play page frame by frame (the level play harness) (PlayerUpdate, the enemies,
 // items, doors, switches, room entry, the overlays) from each level's start
 // to its completion, and the replays it writes (tests/game/replays/shipped),
 // played headless from the program's start through the level's intro to
@@ -15,18 +15,26 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/platform/headless.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
 #include "tests/game/replay_fixture.h"
+#include "tools/levelplay/levelplay.h"
 
 using namespace replay_test;
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40;
 constexpr int16_t kRestartHealth = 75;  // the search goes on only from a healthy hero
 constexpr uint32_t kLongest = 30000;  // ticks a replay may take
+constexpr uint32_t kTicksPerMinute = 25 * 60;
+
+// Levels being redesigned (QUIB_LEVELS_PENDING, "1,2,3"): their design
+// rules only report.
+bool Pending(int level) {
+  std::stringstream list(QUIB_LEVELS_PENDING);
+  for (std::string item; std::getline(list, item, ',');) {
+    if (std::atoi(item.c_str()) == level) return true;
+  }
+  return false;
+}
 
 std::string ShippedReplay(int level) { return ReplayPath("shipped/level" + std::to_string(level) + ".replay"); }
 
@@ -66,16 +74,27 @@ std::string Script(int level, uint32_t first, const std::vector<uint32_t>& frame
 }
 
 // What a replay of a level did: the tick of its first frame of play, of its
-// completion, and whether the hero died on the way.
+// completion, whether the hero died on the way, and the dark rooms he
+// entered without a light ("C,R").
 struct Outcome {
   uint32_t run = 0, complete = 0;
   bool died = false;
+  std::vector<std::string> unlit;
 };
 
 Outcome Play(int level, const std::string& script) {
   ScratchUserDir data;
-  const Replay r = RunReplay(data.path, script, kLongest);
   Outcome o;
+  // the light as the room is about to be entered: RoomEnter uses up the last
+  // room of light in the room it draws lit
+  auto watch = [&o, level](const GameRecord* rec) {
+    if (rec->level != level || rec->playState != PLAY_ENTER_ROOM) return;
+    const RoomRecord* room = RoomRecordAt(RoomIndex(rec->roomColumn, rec->roomRow));
+    if (room != nullptr && room->dark == 1 && rec->lightKind == LIGHT_NONE) {
+      o.unlit.push_back(std::to_string(rec->roomColumn) + "," + std::to_string(rec->roomRow));
+    }
+  };
+  const Replay r = RunReplay(data.path, script, kLongest, {}, watch);
   o.run = r.FirstTick(&Pages::play, PLAY_RUN);
   for (uint32_t at = o.run; at != 0 && at <= r.pages.size(); at++) {
     const Pages& p = r.pages[at - 1];
@@ -92,72 +111,20 @@ Outcome Play(int level, const std::string& script) {
 // ---------------------------------------------------------------------------
 // The search
 
-// The game over the engine's memory, events and graphics, on the virtual
-// clock, with the built-in pack: the play page run by hand.
+// The game run frame by frame by the level play harness (tools/levelplay),
+// over the built-in pack.
 class Game {
  public:
   bool Start(int level) {
-    PlatOptions options;
-    options.headless = true;
-    options.ticks = 1;
-    if (!PlatHeadlessBackend()->open(options)) return false;
-    PlatSelect(PlatHeadlessBackend());
-    SysStartup startup;
-    startup.modules = SYS_MODULE_MEMORY | SYS_MODULE_EVENTS | SYS_MODULE_GRAPHICS;
-    startup.app = GameApp();
-    startup.width = 240;
-    startup.height = 320;
-    if (!SysStartModules(startup) || !GameCreate()) return false;
-    Event e{};
-    e.type = EVT_START;
-    GameHandleEvent(&e);
-    rec = GameRec();
-    rec->introState = rec->menuState = rec->hiscoreState = rec->endingState = 0;
-    rec->level = int16_t(level);
-    rec->playState = PLAY_START;
-    for (int i = 0; i < 20 && rec->playState != PLAY_INTRO; i++) Tick(0);
-    Tick(BTN_ACTION);
-    for (int i = 0; i < 5 && rec->playState != PLAY_RUN; i++) Tick(0);
-    return rec->playState == PLAY_RUN;
+    std::string error;
+    if (!LevelPlayStart(int16_t(level), nullptr, nullptr, &error)) return false;
+    rec = LevelPlayRecord();
+    return true;
   }
-  // As the program ends: the quit event's shutdown (assets, songs and
-  // effects freed, so that no song of this game is left for the next), then
-  // the record.
-  void Stop() {
-    Event e{};
-    e.type = EVT_QUIT;
-    GameHandleEvent(&e);
-    GameDestroy();
-    SysStopModules();
-    PlatSelect(nullptr);
-    PlatHeadlessBackend()->close();
-  }
-  void Tick(uint32_t buttons) {
-    PlatHeadlessAdvanceAudio(kFrameMs);
-    rec->buttonsNow = buttons;
-    PlayScreenTick();
-    rec->buttonsPrev = buttons;
-  }
+  void Stop() { LevelPlayStop(); }
+  void Tick(uint32_t buttons) { LevelPlayTick(buttons); }
   GameRecord* rec = nullptr;
 };
-
-// The part of the record that play reads and writes (the sound state after
-// it is left alone), and the current-room addresses.
-struct Snapshot {
-  std::vector<uint8_t> bytes;
-  GameLinks links;
-};
-constexpr size_t kPlayBytes = 13944;
-
-Snapshot Take(const GameRecord* rec) {
-  Snapshot s{std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(rec), reinterpret_cast<const uint8_t*>(rec) + kPlayBytes),
-             *GameLink()};
-  return s;
-}
-void Restore(GameRecord* rec, const Snapshot& s) {
-  std::memcpy(rec, s.bytes.data(), kPlayBytes);
-  *GameLink() = s.links;
-}
 
 // The moves: buttons held for a number of frames.
 struct Move {
@@ -228,10 +195,10 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
   std::vector<uint32_t> none;
   if (!g.Start(level)) return none;
   std::vector<Node> nodes;
-  std::vector<Snapshot> kept;
+  std::vector<LevelPlaySnapshot> kept;
   std::unordered_map<uint64_t, int> seen;
   std::deque<int> frontier;
-  kept.push_back(Take(g.rec));
+  kept.push_back(LevelPlayTake());
   nodes.push_back(Node{-1, {}, 0});
   seen[Key(g.rec)] = 0;
   frontier.push_back(0);
@@ -244,7 +211,7 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
       chain.push_back(a);
       a = nodes[size_t(a)].parent;
     }
-    Restore(g.rec, kept[size_t(nodes[size_t(a)].snapshot)]);
+    LevelPlayRestore(kept[size_t(nodes[size_t(a)].snapshot)]);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       for (uint32_t b : nodes[size_t(*it)].frames) g.Tick(b);
     }
@@ -289,7 +256,7 @@ std::vector<uint32_t> Search(int level, size_t limit, size_t* explored, std::str
       const bool changedRoom = room != g.rec->roomRow * 64 + g.rec->roomColumn;
       int snap = -1;
       if (changedRoom || (++depth % 5) == 0) {
-        kept.push_back(Take(g.rec));
+        kept.push_back(LevelPlayTake());
         snap = int(kept.size()) - 1;
       }
       nodes.push_back(Node{n, frames, snap});
@@ -421,23 +388,43 @@ TEST(ShippedLevels, ReplaysCompleteEveryLevelWithoutDying) {
     const Outcome o = Play(level, TextOf(ShippedReplay(level)));
     EXPECT_NE(o.complete, 0u) << "level " << level;
     EXPECT_FALSE(o.died) << "level " << level;
-    std::printf("level %d: completed %u ticks after its first frame of play\n", level, o.complete - o.run);
+    std::string unlit;
+    for (const std::string& room : o.unlit) unlit += " " + room;
+    if (Pending(level)) {
+      if (!unlit.empty()) std::printf("level %d: pending redesign: the route enters dark rooms unlit:%s\n", level, unlit.c_str());
+    } else {
+      EXPECT_TRUE(o.unlit.empty()) << "level " << level << ": the route enters dark rooms without a light:" << unlit;
+    }
+    const uint32_t ticks = o.complete - o.run;
+    std::printf("level %d: completed %u ticks (%u.%u minutes) after its first frame of play\n", level, ticks,
+                ticks / kTicksPerMinute, ticks % kTicksPerMinute * 10 / kTicksPerMinute);
   }
 }
 
-// A new player who only holds RIGHT, closing the palm messages as they come,
-// walks from the start of level 1 to the far wall of room (4,0), across its
-// spikes, and loses no life on the way.
-TEST(ShippedLevels, HoldingRightInLevelOneCostsNoLife) {
-  std::string script = Prefix(1) + "92 down RIGHT\n";
-  for (uint32_t tick = 100; tick < 1200; tick += 20) script += std::to_string(tick) + " press RETURN\n";
-  ScratchUserDir data;
-  const Replay r = RunReplay(data.path, script, 1200);
-  const uint32_t run = r.FirstTick(&Pages::play, PLAY_RUN);
-  ASSERT_NE(run, 0u);
-  for (uint32_t at = run; at <= r.pages.size(); at++) {
-    ASSERT_NE(r.pages[at - 1].play, PLAY_DYING) << "tick " << at;
+// A new player who only holds one direction, closing the palm messages as
+// they come, loses no life on level 1: RIGHT walks him off the start balcony
+// onto the ledge below it and up to the ledge's wall, LEFT to the balcony's
+// west end.
+TEST(ShippedLevels, HoldingOneDirectionInLevelOneCostsNoLife) {
+  struct Case {
+    const char* key;
+    int16_t column, row, fromX, toX;  // where he ends up
+  };
+  const Case cases[] = {{"RIGHT", 2, 0, 130, 140}, {"LEFT", 2, 0, 10, 20}};
+  for (const Case& c : cases) {
+    std::string script = Prefix(1) + "92 down " + c.key + "\n";
+    for (uint32_t tick = 100; tick < 1200; tick += 20) script += std::to_string(tick) + " press RETURN\n";
+    ScratchUserDir data;
+    const Replay r = RunReplay(data.path, script, 1200);
+    const uint32_t run = r.FirstTick(&Pages::play, PLAY_RUN);
+    ASSERT_NE(run, 0u) << c.key;
+    for (uint32_t at = run; at <= r.pages.size(); at++) {
+      ASSERT_NE(r.pages[at - 1].play, PLAY_DYING) << c.key << " tick " << at;
+    }
+    EXPECT_EQ(r.last.lives, 5) << c.key;
+    EXPECT_EQ(r.last.roomColumn, c.column) << c.key;
+    EXPECT_EQ(r.last.roomRow, c.row) << c.key;
+    EXPECT_GE(r.last.playerX, c.fromX) << c.key;
+    EXPECT_LE(r.last.playerX, c.toX) << c.key;
   }
-  EXPECT_EQ(r.last.roomColumn, 4);
-  EXPECT_EQ(r.last.roomRow, 0);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,13 +133,16 @@ inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
 }
 
 // Runs a script (a file of tests/game/replays, or text) headless in dir
-// (preferences and saved frames) until it quits or ticks have passed.
+// (preferences and saved frames) until it quits or ticks have passed;
+// watch, when given, sees the record after every tick.
 inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
-                        const std::vector<uint32_t>& frameTicks = {}) {
+                        const std::vector<uint32_t>& frameTicks = {},
+                        const std::function<void(const GameRecord*)>& watch = {}) {
   Replay replay;
   const PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
-  SetTickHook([&replay](uint32_t) {
+  SetTickHook([&replay, &watch](uint32_t) {
     const GameRecord* rec = GameRec();
+    if (watch) watch(rec);
     replay.pages.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState,
                                  rec->endingState, rec->level});
     replay.last = *rec;

@@ -69,15 +69,17 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   ScratchConfigDir config;  // the window's controls and remembered size: the defaults
   const std::string record = window.path + "/session.txt";
   PlatOptions options;
-  options.scale = 1;  // window pixels are display pixels
+  options.scale = 1;  // window pixels are frame pixels
   options.dataDir = window.path;
   options.recordPath = record;
+  // a first start: a key the game never hears puts the controls card away
+  SetStartHook([] { PushKey(SDL_SCANCODE_Q); });
   SetTickHook([](uint32_t tick) {
     if (tick == 3) PushKey(SDL_SCANCODE_SPACE);
     if (tick == 5) PushKey(SDL_SCANCODE_F1);
     if (tick == 7) {  // a tap: a held button would not show in SDL's own state
-      SdlPushMouse(130, 170, true);
-      SdlPushMouse(130, 170, false);
+      SdlPushMouse(90, 90, true);  // the frame's (90, 90): the display's (130, 170)
+      SdlPushMouse(90, 90, false);
     }
     if (tick == 10) PushKey(SDL_SCANCODE_RETURN);
     if (tick == 12) {
@@ -86,6 +88,7 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   });
   const int code = RunWatched(options);
   SetTickHook(nullptr);
+  SetStartHook(nullptr);
   if (code == SYS_EXIT_NO_DISPLAY) GTEST_SKIP() << "SDL2 cannot open a display here";
   ASSERT_EQ(code, SYS_EXIT_OK);
   const std::vector<TickSeen> atWindow = Seen();
@@ -102,6 +105,7 @@ TEST(Replay, ASessionRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   std::stringstream script;
   script << in.rdbuf();
   ASSERT_NE(script.str().find("quit"), std::string::npos) << script.str();
+  EXPECT_EQ(script.str().find(" 0x51"), std::string::npos) << "the card's key is not recorded: " << script.str();
   PlatOptions headless;
   headless.headless = true;
   headless.script = script.str();  // it ends by itself, with the recorded quit

@@ -33,6 +33,9 @@ struct TickSeen {
 const AppInterface* WatchedGame();
 std::vector<TickSeen>& Seen();
 void SetTickHook(std::function<void(uint32_t tick)> hook);
+// Called once the start event is handled, before any tick (a window run's
+// controls card then shows on a first start).
+void SetStartHook(std::function<void()> hook);
 
 // A headless run of script for ticks timer messages, keeping its preferences
 // file and the frames of frameTicks in dir.

@@ -136,6 +136,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   options.recordPath = record;
   std::vector<Pages> atWindow;
   GameRecord windowEnd{};
+  SetStartHook([] { PushKey(SDL_SCANCODE_Q); });  // puts the first start's controls card away
   SetTickHook([&](uint32_t tick) {
     const GameRecord* rec = GameRec();
     atWindow.push_back(Pages{rec->introState, rec->menuState, rec->hiscoreState, rec->playState, rec->endingState,
@@ -150,6 +151,7 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   });
   const int code = RunWatched(options);
   SetTickHook(nullptr);
+  SetStartHook(nullptr);
   if (code == SYS_EXIT_NO_DISPLAY) GTEST_SKIP() << "SDL2 cannot open a display here";
   ASSERT_EQ(code, SYS_EXIT_OK);
   auto reached = [&](int16_t state) {
@@ -171,3 +173,26 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
 }
 
 }  // namespace
+
+// The whole game presented by changed blocks shows, tick by tick, what a
+// conversion of every pixel shows: through wipes, palette changes, the
+// story's pictures, the overlays and every level.
+TEST(WholeGame, ChangedBlockPresentsShowWhatWholeConversionsShow) {
+  ReplayPack pack;
+  auto hashes = [](bool whole) {
+    std::vector<uint64_t> seen;
+    ScratchUserDir data;
+    RunReplay(data.path, TextOf(ReplayPath("whole-game.replay")), kLongest, {}, [&seen, whole](const GameRecord*) {
+      EngineRecord* e = SysEngine();
+      e->presentWhole = whole ? 1 : 0;
+      uint64_t h = 1469598103934665603ull;
+      const uint16_t* frame = e->platform->framePixels;
+      for (size_t i = 0; i < size_t(e->screenWidth) * e->screenHeight; i++) h = (h ^ frame[i]) * 1099511628211ull;
+      seen.push_back(h);
+    });
+    return seen;
+  };
+  const std::vector<uint64_t> changed = hashes(false), whole = hashes(true);
+  ASSERT_EQ(changed.size(), whole.size());
+  for (size_t t = 0; t < changed.size(); t++) ASSERT_EQ(changed[t], whole[t]) << "tick " << t + 1;
+}

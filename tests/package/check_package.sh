@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Checks the Debian packages and the installed game: the desktop entry and
-# the AppStream metadata with their validators, both packages (the game, and
-# its asset tools) with lintian, an install into a scratch prefix that runs
-# from there, and (as root) a real install and purge that leaves no file behind.
-#   tests/package/check_package.sh BUILD_DIR     (a build configured for /usr)
+# the AppStream metadata with their validators, the source package and both
+# binary packages (the game, and its asset tools) with lintian, the packaged
+# programs run from an unpacked copy, and (as root) a real install and purge
+# that leaves no file behind.
+#   tests/package/check_package.sh PACKAGE_DIR     (what ./quib.sh package wrote)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$(ls "$build"/quib_*.deb)
 tools_deb=$(ls "$build"/quib-tools_*.deb)
+changes=$(ls "$build"/quib_*.changes)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quib-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
 
 desktop-file-validate "$src/dist/org.quibgame.quib.desktop"
 appstreamcli validate --no-net "$src/dist/org.quibgame.quib.metainfo.xml" >/dev/null
-lintian --fail-on error,warning "$deb" "$tools_deb"
+lintian --fail-on error,warning "$changes"
+grep -q '^Rules-Requires-Root: no' "$src/debian/control" || fail "the build asks for root"
+ls "$build"/quib_*.dsc >/dev/null || fail "no source package"
 
 # the files each package holds: the game in /usr/games (section games), the
 # tools in /usr/bin (section devel)
@@ -38,20 +42,23 @@ grep -q '^Exec=quib$' "$src/dist/org.quibgame.quib.desktop" || fail "the desktop
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
 dpkg-deb -f "$deb" Depends | grep -q libpng || fail "the package does not depend on libpng"
 
-# an install into a scratch prefix runs from there, away from the build
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+# the packaged programs, unpacked into a scratch folder, run from there
+dpkg-deb -x "$deb" "$scratch/prefix"
+dpkg-deb -x "$tools_deb" "$scratch/prefix"
 mkdir -p "$scratch/run" "$scratch/data"
-(cd "$scratch/run" && "$scratch/prefix/games/quib" --headless --ticks 50 --data-dir "$scratch/data" \
-  --frames "$scratch/run" --frame-at 50) || fail "the installed program did not run"
-[ -s "$scratch/data/Quib-preferences.dat" ] || fail "the installed program wrote no preferences file"
-"$scratch/prefix/bin/quibpack" list "$build/assets/quib.pack" >/dev/null || fail "the installed quibpack did not run"
+(cd "$scratch/run" && "$scratch/prefix/usr/games/quib" --headless --ticks 50 --data-dir "$scratch/data" \
+  --frames "$scratch/run" --frame-at 50) || fail "the packaged program did not run"
+[ -s "$scratch/data/Quib-preferences.dat" ] || fail "the packaged program wrote no preferences file"
+"$scratch/prefix/usr/bin/quibpack" build "$src/assets" "$scratch/quib.pack" >/dev/null 2>&1 ||
+  fail "the packaged quibpack did not build the assets"
+"$scratch/prefix/usr/bin/quibpack" list "$scratch/quib.pack" >/dev/null || fail "the packaged quibpack did not list the pack"
 
 # a real install and purge, where this runs as root with apt
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null && ! dpkg -s quib >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" "$tools_deb" >/dev/null
   dpkg -L quib quib-tools >"$scratch/installed"
   /usr/games/quib --headless --ticks 5 --data-dir "$scratch/data2" || fail "the packaged program did not run"
-  /usr/bin/quibpack list "$build/assets/quib.pack" >/dev/null || fail "the packaged quibpack did not run"
+  /usr/bin/quibpack list "$scratch/quib.pack" >/dev/null || fail "the packaged quibpack did not run"
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=600 quib quib-tools >/dev/null
   while read -r path; do
     [ -f "$path" ] && fail "$path is left after the purge"

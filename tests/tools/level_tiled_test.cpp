@@ -44,8 +44,24 @@ std::string ShippedSource(int level) {
   return "";
 }
 
+// A level source without its comment lines: a map keeps no comments (a
+// shipped source's licence line and notes stay in the source alone).
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size() - 1;
+    if (text[at] != '#') out += text.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
+// Through Tiled and back, a shipped source is its canonical layout again,
+// all but its comments.
 TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
   if (!TiledInstalled()) GTEST_SKIP() << "Tiled is not installed (apt-get install tiled)";
   for (int level = 1; level <= 5; level++) {
@@ -61,7 +77,8 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
     for (const char* ext : {".tmx", ".tmj"}) {
       const std::string back = Path("back" + L + ext + ".level");
       ASSERT_EQ(Run(tool + " import-tiled " + Path("saved" + L + ext) + " " + back), 0) << Text(Path("out.txt"));
-      EXPECT_EQ(Text(back), Text(source)) << "level " << level << " through Tiled's " << ext;
+      EXPECT_EQ(WithoutComments(Text(back)), WithoutComments(Text(source)))
+          << "level " << level << " through Tiled's " << ext;
     }
   }
 }

@@ -145,4 +145,9 @@ TEST_F(LevelToolTest, RenderLevelDrawsEveryRoomInTheGrid) {
   EXPECT_NE(Text("err.txt").find("holds level 1, not 2"), std::string::npos) << Text("err.txt");
   EXPECT_NE(Run("render-level " + Path("test.level") + " 1 " + Path("x.png")), 0);
   EXPECT_NE(Text("err.txt").find("give --assets DIR"), std::string::npos) << Text("err.txt");
+  // assets that do not build are refused, not drawn from in part
+  fs::create_directories(Path("broken/images"));
+  ASSERT_TRUE(FileWriteText(Path("broken/images/1100-bg-cave.png"), "not a picture"));
+  EXPECT_NE(Run("render-level " + Path("test.level") + " 1 " + Path("x.png") + " --assets " + Path("broken")), 0);
+  EXPECT_NE(Text("err.txt").find("the assets do not build"), std::string::npos) << Text("err.txt");
 }

@@ -31,3 +31,19 @@ export function serve(dir) {
     child.on('exit', (code) => reject(new Error('the file server ended: ' + code + ' ' + text)));
   });
 }
+
+// The controls card of a first start put away by a key the game has no use
+// for; resolves once the game draws again (a page that steps its timer: once
+// it has taken the key).
+export async function dismissCard(page) {
+  await page.waitForFunction(() => Module.quib.stats.cards > 0, null, { timeout: 15000 });
+  const stepped = await page.evaluate(() => Module.quib.stepClock() >= 0);
+  const frames = await page.evaluate(() => Module.quib.stats.frames);
+  await page.keyboard.press('KeyQ');
+  if (stepped) {
+    await page.waitForFunction(() => Module.quib.stepInput() >= 1, null, { timeout: 5000 });
+    await page.evaluate(() => Module.quib.step(0));
+  } else {
+    await page.waitForFunction((n) => Module.quib.stats.frames > n + 2, frames, { timeout: 15000 });
+  }
+}

@@ -1,8 +1,9 @@
-// The page's display at window sizes and pixel densities of desktops and
-// phones: the largest 3:4 size that fits, whole device pixels per display
-// pixel where there is room for two CSS pixels, centred on device pixels,
-// the button layer at device resolution, and the stylus and the buttons
-// still met where they are drawn.
+// The page's view at window sizes and pixel densities of desktops and
+// phones: the game's 160 x 160 frame in a desktop browser, the whole 3:4
+// display with its buttons on a touch screen, each at the largest size that
+// fits, whole device pixels per display pixel where there is room for two CSS
+// pixels, centred on device pixels, the button layer at device resolution,
+// and the stylus and the buttons still met where they are drawn.
 //
 //   QUIB_WEB_DIR   the page's folder (default: build/web)
 //   QUIB_CHROMIUM  the browser (default: chromium or chromium-browser on PATH)
@@ -12,7 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, serve } from './harness.mjs';
+import { dismissCard, findChromium, serve } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web');
@@ -51,34 +52,47 @@ async function openPage(width, height, dpr, touch) {
   return { context, page, problems };
 }
 
-// Where the display is, in CSS and device pixels, and the button layer's size.
+// Where the view (the stage) and the whole display (its canvas) are, in CSS
+// pixels, and the button layer.
 async function placed(page) {
   return page.evaluate(() => {
+    const s = document.getElementById('stage').getBoundingClientRect();
     const r = document.getElementById('screen').getBoundingClientRect();
     const pad = document.getElementById('pad');
-    return { x: r.left, y: r.top, w: r.width, h: r.height, padW: pad.width, padH: pad.height,
+    return { x: s.left, y: s.top, w: s.width, h: s.height, sx: r.left, sy: r.top, sw: r.width, sh: r.height,
+             padW: pad.width, padH: pad.height, padShown: !pad.hidden, view: Module.quib.view(),
              vw: window.innerWidth, vh: window.innerHeight, dpr: window.devicePixelRatio };
   });
 }
 
-// scale: device pixels per display pixel, or 0 where the display fills the room
-function checkPlaced(p, scale, what) {
+// scale: device pixels per display pixel, or 0 where the view fills the room
+function checkPlaced(p, view, scale, what) {
   // (the browser keeps lengths in 1/64 CSS pixels)
   const near = (a, b, why) => assert.ok(Math.abs(a - b) < 0.05, what + ': ' + why + ' ' + a + ' against ' + b);
-  const fit = Math.min(p.vw / 240, p.vh / 320);
-  if (scale > 0) near(p.w * p.dpr, 240 * scale, 'width in device pixels');
-  else near(p.w, Math.floor(240 * fit * p.dpr) / p.dpr, 'width');
-  near(p.h * 240, p.w * 320, 'the display keeps its shape');
+  assert.equal(p.view, view, what + ': the view');
+  const area = view === 'frame' ? { x: FRAME.x, y: FRAME.y, w: 160, h: 160 } : { x: 0, y: 0, w: 240, h: 320 };
+  const fit = Math.min(p.vw / area.w, p.vh / area.h);
+  if (scale > 0) near(p.w * p.dpr, area.w * scale, 'width in device pixels');
+  else near(p.w, Math.floor(area.w * fit * p.dpr) / p.dpr, 'width');
+  near(p.h * area.w, p.w * area.h, 'the view keeps its shape');
   assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= p.vw + 0.01 && p.y + p.h <= p.vh + 0.01, what + ': inside the window');
   assert.ok(Math.abs(p.x - (p.vw - p.w - p.x)) <= 1 && Math.abs(p.y - (p.vh - p.h - p.y)) <= 1, what + ': centred');
   near(p.x * p.dpr, Math.round(p.x * p.dpr), 'left edge on a device pixel');
   near(p.y * p.dpr, Math.round(p.y * p.dpr), 'top edge on a device pixel');
-  near(p.padW, p.w * p.dpr, 'button layer width');
-  near(p.padH, p.h * p.dpr, 'button layer height');
+  // the display around the view at the same size, cut at the view's edge
+  near(p.sw, (p.w * 240) / area.w, 'display width');
+  near(p.sh, (p.h * 320) / area.h, 'display height');
+  near(p.sx, p.x - (area.x * p.w) / area.w, 'display left');
+  near(p.sy, p.y - (area.y * p.h) / area.h, 'display top');
+  assert.equal(p.padShown, view === 'display', what + ': the button layer shows with the whole display only');
+  if (view === 'display') {
+    near(p.padW, p.w * p.dpr, 'button layer width');
+    near(p.padH, p.h * p.dpr, 'button layer height');
+  }
 }
 
 // A client point inside display pixel (x, y).
-const clientPoint = (p, [x, y]) => ({ x: p.x + ((x + 0.5) * p.w) / 240, y: p.y + ((y + 0.5) * p.h) / 320 });
+const clientPoint = (p, [x, y]) => ({ x: p.sx + ((x + 0.5) * p.sw) / 240, y: p.sy + ((y + 0.5) * p.sh) / 320 });
 
 // The game record as the program saves it, once it satisfies check.
 async function recordUntil(page, check, what) {
@@ -95,22 +109,23 @@ async function recordUntil(page, check, what) {
   assert.fail('the game never had ' + what);
 }
 
-test('the display takes the largest size that fits, in whole device pixels where there is room', async () => {
+test('the view takes the largest size that fits, in whole device pixels where there is room', async () => {
   const cases = [
-    // width, height, device pixel ratio, device pixels per display pixel (0: fills the room)
-    [1280, 800, 1, 2],
-    [1920, 1080, 1, 3],
-    [1366, 768, 1.25, 3],   // 2.5 CSS pixels would be uneven on the screen
-    [2560, 1300, 1, 4],
-    [800, 1200, 2, 6],
-    [360, 640, 2, 0],       // a phone: the full width
-    [390, 844, 3, 0],
-    [740, 360, 3, 0],       // a phone on its side: the full height
+    // width, height, device pixel ratio, a touch screen, device pixels per display pixel (0: fills the room)
+    [1280, 800, 1, false, 5],     // a desktop browser: the game's frame
+    [1920, 1080, 1, false, 6],
+    [1366, 768, 1.25, false, 6],  // 4.8 CSS pixels: whole device pixels
+    [2560, 1300, 1, false, 8],
+    [800, 1200, 2, false, 10],
+    [800, 1200, 2, true, 6],      // a tablet: the whole display, with its buttons
+    [360, 640, 2, true, 0],       // a phone: the full width
+    [390, 844, 3, true, 0],
+    [740, 360, 3, true, 0],       // a phone on its side: the full height
   ];
-  for (const [width, height, dpr, scale] of cases) {
-    const { context, page, problems } = await openPage(width, height, dpr, scale === 0);
+  for (const [width, height, dpr, touch, scale] of cases) {
+    const { context, page, problems } = await openPage(width, height, dpr, touch);
     try {
-      checkPlaced(await placed(page), scale, width + 'x' + height + '@' + dpr);
+      checkPlaced(await placed(page), touch ? 'display' : 'frame', scale, width + 'x' + height + '@' + dpr);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();
@@ -118,21 +133,25 @@ test('the display takes the largest size that fits, in whole device pixels where
   }
 });
 
-test('a resized window lays the display out again, and the stylus meets the game where it points', async () => {
+test('a resized window lays the frame out again, and the stylus meets the game where it points', async () => {
   const { context, page, problems } = await openPage(1280, 800, 1, false);
   try {
+    await dismissCard(page);
     await page.setViewportSize({ width: 800, height: 1200 });
-    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 720);
+    // 5 CSS pixels a pixel both before and after: the frame moves to the middle
+    await page.waitForFunction(() => document.getElementById('stage').getBoundingClientRect().top === 200);
     const p = await placed(page);
-    checkPlaced(p, 3, 'resized to 800x1200');
-    const at = clientPoint(p, [FRAME.x + 30, FRAME.y + 50]);
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
-    const r = await recordUntil(page, (b) => b[REC.stylusDown] !== 0, 'the stylus down');
-    assert.equal(r.readInt16LE(REC.stylusX), 30);
-    assert.equal(r.readInt16LE(REC.stylusY), 50);
-    await page.mouse.up();
-    await recordUntil(page, (b) => b[REC.stylusDown] === 0, 'the stylus lifted');
+    checkPlaced(p, 'frame', 5, 'resized to 800x1200');
+    for (const [x, y] of [[30, 50], [0, 0], [159, 159]]) {
+      const at = clientPoint(p, [FRAME.x + x, FRAME.y + y]);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      const r = await recordUntil(page, (b) => b[REC.stylusDown] !== 0, 'the stylus down');
+      assert.equal(r.readInt16LE(REC.stylusX), x);
+      assert.equal(r.readInt16LE(REC.stylusY), y);
+      await page.mouse.up();
+      await recordUntil(page, (b) => b[REC.stylusDown] === 0, 'the stylus lifted');
+    }
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
@@ -142,6 +161,7 @@ test('a resized window lays the display out again, and the stylus meets the game
 test('on a phone on its side the buttons and the stylus are met where they are drawn', async () => {
   const { context, page, problems } = await openPage(740, 360, 3, true);
   try {
+    await dismissCard(page);
     const p = await placed(page);
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {

@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, serve } from './harness.mjs';
+import { dismissCard, findChromium, serve } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web');
@@ -133,6 +133,9 @@ async function playLevel(t, makeSend) {
     page.on('pageerror', (e) => problems.push('exception: ' + e.message));
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => window.Module && Module.quib && Module._SysWebSave, null, { timeout: 15000 });
+    // a first start shows the controls card
+    await page.waitForFunction(() => Module.quib.stats.cards === 1, null, { timeout: 15000 });
+    await dismissCard(page);  // before the first tick, as a player puts it away
     const send = await makeSend(page, context);
     const started = Date.now();
     let lives = null;

@@ -20,7 +20,8 @@ const WEB_DIR = process.env.QUIB_WEB_DIR || path.resolve(here, '../../build/web'
 // GameRecord offsets and button bits the checks read.
 const REC = { size: 33700, ready: 0, stylusX: 140, stylusY: 142, stylusDown: 144, buttons: 148,
               intro: 162, menu: 164, play: 170, level: 228, playerX: 13410, mark: 33695 };
-const PLAY_RUN = 5;
+const PLAY_RUN = 5, PLAY_MENU = 107;
+const INTRO_FIRST_PICTURE = 1, INTRO_FIRST_PAUSE = 3;
 const BTN = { LEFT: 0x008, RIGHT: 0x010, ACTION: 0x020, JUMP: 0x040, KEY1: 0x080 };
 const FRAME = { x: 40, y: 80, size: 160 };  // the game's frame on the 240 x 320 display
 // on-screen buttons, display pixels (web/page.js)
@@ -131,17 +132,27 @@ after(async () => {
 });
 
 test('the program starts in the page from a static server, with the intro on its canvas', async (t) => {
-  const s = await page.evaluate(() => ({ title: document.title, pad: Module.quib.padVisible() }));
+  const s = await page.evaluate(() => ({ title: document.title, pad: Module.quib.padVisible(), view: Module.quib.view() }));
   assert.equal(s.title, 'Quib: or Smolderix (TROLK)');
   assert.equal(s.pad, true, 'the on-screen buttons show until a key is pressed');
+  assert.equal(s.view, 'display', 'a touch screen shows the whole display');
   // the canvas fills the phone's width
   const box = await page.locator('#screen').boundingBox();
   assert.equal(Math.round(box.width), 360);
-  const rec = await record();
+  // a first start: the controls card, and the game waits behind it
+  assert.equal(await page.evaluate(() => Module.quib.stats.cards), 1);
+  let rec = await record();
   assert.equal(rec[REC.ready], 1);
   assert.equal(rec[REC.mark], 1);
-  await page.waitForFunction(() => Module.quib.stats.frames > 0, null, { timeout: WAIT_MS });
-  assert.notEqual(word(rec, REC.intro), 0);
+  assert.equal(word(rec, REC.intro), INTRO_FIRST_PICTURE, 'no tick before the card is put away');
+  await page.waitForTimeout(400);
+  assert.equal(word(await record(), REC.intro), INTRO_FIRST_PICTURE);
+  // a tap puts it away; the tap is the card's, not the stylus's
+  await touch('touchStart', [[1, [FRAME.x + 80, FRAME.y + 80]]]);
+  await touch('touchEnd', []);
+  rec = await recordUntil((r) => word(r, REC.intro) >= INTRO_FIRST_PAUSE, 'the intro under way');
+  assert.equal(rec[REC.stylusDown], 0);
+  await page.waitForFunction(() => Module.quib.stats.frames > 3, null, { timeout: WAIT_MS });
   // the canvas shows the frame bitmap exactly, and that is a picture
   const seen = await page.evaluate(({ x, y, size }) => {
     const c = document.getElementById('screen');
@@ -206,6 +217,7 @@ test('a tap on OK starts level 1, and a reload resumes it', async (t) => {
   await page.waitForFunction(() => window.Module && Module.quib && Module.quib.stats.ticks > 5, null,
                              { timeout: WAIT_MS });
   assert.equal(await page.evaluate(() => Module.quib.stats.keptBytes), REC.size, 'the image came back');
+  assert.equal(await page.evaluate(() => Module.quib.stats.cards), 0, 'no controls card once the file is kept');
   // the copy written on the way out has gone into IndexedDB
   await page.waitForFunction(() => localStorage.getItem('quib:Quib-preferences.dat') === null, null,
                              { timeout: WAIT_MS });
@@ -248,8 +260,22 @@ test('hiding the page stops the game and its sound and keeps the file; showing i
   await page.waitForFunction((n) => Module.quib.audioInfo().played > n + 2048, stopped, { timeout: WAIT_MS });
 });
 
-test('Escape ends the program, which keeps its file; a key starts it again', async () => {
+test('Escape pauses play, the pause menu\'s QUIT ends the program, which keeps its file; a key starts it again',
+     async () => {
+  // (the walk may have ended on a palm message: a key puts it away)
+  for (let i = 0; i < 10 && word(await record(), REC.play) !== PLAY_RUN; i++) {
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(300);
+  }
+  await recordUntil((r) => word(r, REC.play) === PLAY_RUN, 'play running');
   await page.keyboard.press('Escape');
+  await recordUntil((r) => word(r, REC.play) === PLAY_MENU, 'the pause menu');
+  await page.waitForTimeout(400);  // the menu opens
+  // RESUME is selected: up to QUIT, then YES
+  for (const key of ['ArrowUp', 'Enter', 'ArrowDown', 'Enter']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(200);
+  }
   await page.waitForSelector('#note:not([hidden])', { timeout: WAIT_MS });
   const kept = await keptFile();
   assert.equal(kept && kept.length, REC.size);

@@ -9,7 +9,7 @@ IMAGES = [
     (1040, "tobb-badge", 69, 69, None),
     (1045, "hud-top", 160, 20, None),
     (1050, "hud-bottom", 160, 10, None),
-    (1055, "defeated-hero", 86, 65, None),
+    (1055, "closing-night", 86, 65, None),
     (1065, "spare-gem", 15, 21, None),
     (1070, "spare-lantern", 18, 21, None),
     (1075, "spare-candle", 9, 21, None),

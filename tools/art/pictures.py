@@ -3,6 +3,7 @@ import math
 
 import artlib
 import fonts
+import items
 import palette
 import shapes
 import sprites
@@ -164,47 +165,75 @@ def test_card():
 
 # --- story and front end ----------------------------------------------------
 
-def defeated_hero():
-    """86 x 65, drawn over the room at game over and at the end of the story."""
-    cv = artlib.Canvas(86, 65)
-    # a rounded night panel
-    cv.rect(2, 0, 82, 65, OUT)
-    cv.rect(0, 2, 86, 61, OUT)
-    cv.rect(1, 1, 84, 63, OUT)
-    vgradient(cv, 2, 63, ["night1", "night2", "violet1", "night3"], 2, 84)
+def closing_night():
+    """1055, 86 x 65: the closing picture of the ending and of the death page, so it
+    must suit a game won and a game lost: the world at rest under the night sky,
+    the castle dark on its hill, and the hero's handheld leaning in the grass, TOBB
+    on its screen. Everything stays inside the panel's frame, drawn last."""
+    cv = artlib.Canvas(86, 65, P("night1"))
+    vgradient(cv, 2, 48, ["night0", "night1", "night2", "violet2", "violet3", "violet4"], 2, 84)
     r = artlib.rng(21)
-    for _ in range(20):
-        cv.set(r.randrange(4, 82), r.randrange(3, 30), P("grey12"))
-    cv.ellipse(70, 12, 6, 6, P("gold7"))
-    cv.ellipse(73, 10, 5, 5, P("night2"))
-    hills(cv, 64, 10, 90, 1.0, "night0")
-    cv.rect(2, 52, 82, 11, P("soot"))
-    # the tombstone
-    cv.rect(17, 21, 30, 33, OUT)
-    cv.ellipse(31.5, 22, 15, 11, OUT)
-    cv.rect(18, 22, 28, 31, P("grey8"))
-    cv.ellipse(31.5, 22, 14, 10, P("grey8"))
-    for y in range(12, 53):
-        for x in range(18, 46):
-            if cv.get(x, y) == P("grey8"):
-                if x < 22 or y < 16:
-                    cv.set(x, y, P("grey10"))
-                elif x > 42:
-                    cv.set(x, y, P("grey6"))
-    small_text_scaled(cv, "QUIB", 16 + 1, 24, P("grey3"), 2)
-    for x0 in range(22, 44, 4):
-        cv.rect(x0, 38, 2, 1, P("grey5"))
-    cv.rect(22, 42, 20, 1, P("grey5"))
-    cv.rect(22, 46, 16, 1, P("grey5"))
-    cv.rect(12, 53, 40, 2, P("earth2"))
-    # the ashes, still smoking, and a flower
-    ash = scaled(hero_frame(17), 2)
-    cv.blit(ash, 50, 24)
-    for x, y in ((14, 50), (13, 49), (15, 49), (14, 48)):
-        cv.set(x, y, P("pink5"))
-    cv.set(14, 49, P("gold6"))
-    cv.rect(14, 51, 1, 3, P("green4"))
+    for _ in range(22):
+        x, y = r.randrange(5, 81), r.randrange(4, 26)
+        cv.set(x, y, P(r.choice(["grey12", "grey9", "sky6"])))
+    # a full moon with a faint halo
+    cv.ellipse(68, 12, 7, 7, P("night3"))
+    cv.ellipse(68, 12, 5, 5, P("gold7"))
+    for x, y in ((66, 10), (69, 13), (67, 14)):
+        cv.set(x, y, P("gold6"))
+    # the castle dark on its hill, two windows lit
+    hills(cv, 52, 10, 80, 2.0, "night1", 4)
+    castle(cv, 12, 44)
+    hills(cv, 57, 7, 60, 0.4, "pine0", 2)
+    # the grass in front, fireflies over it
+    vgradient(cv, 54, 63, ["pine1", "pine0", "green0"], 2, 84)
+    for x in range(3, 83, 3):
+        cv.set(x + (x // 3) % 2, 53 + (x * 7) % 3, P("pine2"))
+    for x, y in ((44, 40), (50, 47), (38, 50), (24, 55), (47, 57)):
+        cv.set(x, y, P("lime6"))
+    # the handheld leans back in the grass, TOBB on its screen
+    palm = items.sheet("palmdevice").sub(2, 42, 16, 21)
+    for y in range(palm.h):
+        lean = (palm.h - 1 - y) // 5
+        for x in range(palm.w):
+            v = palm.get(x, y)
+            if v:
+                cv.set(58 + x + lean, 35 + y, v)
+    for x, y in ((56, 54), (57, 53), (79, 54), (78, 53), (64, 56), (70, 56)):
+        cv.rect(x, y, 1, 3, P("green3"))
+    rounded_frame(cv)
     return cv
+
+
+def castle(cv, x, base):
+    """A castle silhouette 30 pixels wide whose foot is at row base."""
+    dark = P("abyss")
+    cv.rect(x + 5, base - 14, 20, 14, dark)                    # the wall
+    for bx in range(x + 5, x + 25, 4):
+        cv.rect(bx, base - 16, 2, 2, dark)                    # its battlements
+    for tx in (x, x + 24):                                    # two towers, pointed roofs
+        cv.rect(tx, base - 20, 6, 20, dark)
+        cv.polygon([(tx - 1, base - 20), (tx + 7, base - 20), (tx + 3, base - 27)], dark)
+    cv.rect(x + 11, base - 24, 8, 24, dark)                   # the keep
+    for bx in (x + 11, x + 14, x + 17):
+        cv.rect(bx, base - 26, 2, 2, dark)
+    cv.set(x + 2, base - 15, P("gold5"))
+    cv.set(x + 14, base - 19, P("gold4"))
+    cv.set(x + 15, base - 19, P("gold4"))
+    cv.rect(x + 13, base - 6, 4, 6, P("night0"))              # the gate, shut
+
+
+def rounded_frame(cv):
+    """The panel's outline, two pixels wide with cut corners; outside it stays transparent."""
+    w, h = cv.w, cv.h
+    for y in range(h):
+        for x in range(w):
+            edge = min(x, y, w - 1 - x, h - 1 - y)
+            corner = min(x, w - 1 - x) + min(y, h - 1 - y)
+            if corner < 2:
+                cv.set(x, y, 0)
+            elif edge < 2 or corner < 4:
+                cv.set(x, y, OUT)
 
 
 def logo_quib(cv, y):
@@ -441,7 +470,7 @@ BUILDERS = {
     1040: tobb_badge,
     1045: hud_top,
     1050: hud_bottom,
-    1055: defeated_hero,
+    1055: closing_night,
     1065: lambda: spare("gem", 15, 21),
     1070: lambda: spare("lantern", 18, 21),
     1075: lambda: spare("candle", 9, 21),

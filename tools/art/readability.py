@@ -1,5 +1,7 @@
 """Checks that the art reads in play: enemies against the backgrounds of their
-worlds, animations that visibly move, hazards that show at 1x.
+worlds, animations that visibly move, hazards that show at 1x, and (play_cues.py)
+pickups unlike hazards, walkable tiles out of the hazard colours, one-way
+platforms marked alike.
 
 Each check returns a list of (figure, message) for the faults it finds; the
 figures are printed so that thresholds can be judged against the art.
@@ -7,6 +9,7 @@ figures are printed so that thresholds can be judged against the art.
 import os
 
 import catalogue
+import play_cues
 import pngio
 
 OUTLINE = 28
@@ -194,6 +197,7 @@ def run(folder, verbose=False):
     images = Images(folder)
     report = []
     faults = check_enemies(images, report) + check_animations(images, report) + check_walk(images, report) + check_hazards(images, report)
+    faults += play_cues.run(images, report)
     if verbose:
         for line in report:
             print(line)

@@ -14,7 +14,7 @@ TILESETS = [
     ("wood", "earth", "green"),      # 2 forest: logs with grass
     ("moss", "pine", "lime"),        # 3 forest: moss cushions over earth
     ("cobbles", "slate", "pine"),    # 4 castle: cobbled stones with moss
-    ("metal", "steel", "gold"),      # 5 metal: girders with warning stripes
+    ("metal", "steel", "teal"),      # 5 metal: girders with teal stripes
     ("glossy", "teal", "pink"),      # 6 mosaic: glazed tiles
     ("slate", "brick", "sand"),      # 7 rocky: layered red slate
     ("blocks", "slate", "violet"),   # 8 castle: hewn bricks
@@ -22,8 +22,8 @@ TILESETS = [
     ("roots", "olive", "lime"),      # 10 forest: tangled roots
     ("ashlar", "violet", "night"),   # 11 castle: dressed violet blocks, arrow slits
     ("grating", "navy", "red"),      # 12 metal: open blue grating
-    ("tesserae", "sky", "gold"),     # 13 mosaic: small tesserae, sky and gold
-    ("candy", "gold", "red"),        # 14 mosaic: candy stripes
+    ("tesserae", "sky", "violet"),  # 13 mosaic: small tesserae, sky and violet
+    ("candy", "pink", "teal"),       # 14 mosaic: candy stripes, pink and mint
 ]
 
 _chars = None
@@ -58,10 +58,19 @@ def paint(rows, cmap):
     return cv
 
 
+# Sets whose tiles 3 and 4 the one-way platform codes draw (sets level - 1 ..
+# level + 1 over levels 1..5): those two come from the shared platform sheet.
+PLATFORM_SETS = range(7)
+
+
 def tileset(s):
     template, main, accent = TILESETS[s]
     cmap = shade_map(main, accent)
-    return artlib.stack([paint(rows, cmap) for rows in chars()[template]])
+    frames = list(chars()[template])
+    if s in PLATFORM_SETS:
+        frames[3:3] = chars()["platform"]
+    assert len(frames) == 11, f"tile set {s} ({template}) has {len(frames)} tiles"
+    return artlib.stack([paint(rows, cmap) for rows in frames])
 
 
 def scenery():

@@ -393,6 +393,12 @@ std::vector<std::pair<int, int>> LevelDoorCells(const DoorRecord& d) {
 
 std::vector<std::pair<int, int>> LevelEnemyCells(const EnemyRecord& e) { return Cells(e.x, e.y, 15, 15); }
 
+LevelStart LevelStartOf(int level) {
+  if (level < LEVEL_FIRST || level > LEVEL_LAST) return LevelStart{};
+  const LevelEntry& entry = LEVEL_ENTRIES[level - LEVEL_FIRST];
+  return LevelStart{entry.column, entry.row, entry.x, entry.y};
+}
+
 std::vector<std::string> LevelDesignCheck(const LevelModel& model, const LevelStart& start, LevelTally* tally) {
   std::vector<std::string> out;
   LevelProblem problem;

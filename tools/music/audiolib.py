@@ -314,3 +314,12 @@ def effect_loudness(data):
     if not x:
         return -99.0, 0.0
     return loudest(k_weight(x, MIX_RATE), MIX_RATE, EFFECT_WINDOW), low_share(x, MIX_RATE)
+
+
+def effect_length_loudness(data):
+    """Loudness of an effect as mixed over its whole length, LUFS."""
+    x = effect_as_mixed(data)
+    if not x:
+        return -99.0
+    y = k_weight(x, MIX_RATE)
+    return lufs(sum(v * v for v in y) / len(y))

@@ -8,10 +8,14 @@
   as the bank has it, with no note on a row after its break; the level
   songs last at least 60 s before they loop.
 - assets/sfx: the 32 effects 7000-7031 exist as 8000 Hz 8-bit mono WAV, and
-  as the game's mixer plays them at full volume each is loud enough
-  (K-weighted loudest 100 ms, EFFECT_FLOOR) with little of its energy below
-  300 Hz (LOW_SHARE_MOST), where small speakers give out. The songs' side
-  of the balance is checked through the game's replay by the audio tests.
+  as the game's mixer plays them at full volume each is loud enough over
+  its whole length (K-weighted, EFFECT_FLOOR) with little of its energy
+  below 300 Hz (LOW_SHARE_MOST), where small speakers give out. The
+  footstep, which comes all the time, is short and under every other
+  effect. Every pickup says what it is in its first 100 ms (the next
+  footstep but one cuts it off): that is as loud as its loudest 100 ms,
+  and its notes there are no other pickup's. The songs' side of the
+  balance is checked through the game's replay by the audio tests.
 - assets/text: palm.txt holds messages 00..61 of at most 14 lines of at most
   31 characters; story.txt holds the 19 intro and 15 ending lines at their
   times, at most 39 characters; every text uses only the font's characters.
@@ -21,6 +25,7 @@ Exit status 0 when everything passes, 1 otherwise.
 """
 
 import glob
+import math
 import os
 import re
 import sys
@@ -35,8 +40,17 @@ SONG_NUMBERS = list(range(5100, 6900, 100))
 LEVEL_SONGS = list(range(5100, 5900, 100))
 FONT_CHARS = set("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ :;<=>?@")
 KNOWN_EXT = {0x1, 0x2, 0x5, 0x6, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE}
-EFFECT_FLOOR = -20.5      # LUFS: songs stay under -24.5 over any 3 s
+EFFECT_FLOOR = -19.0      # LUFS over an effect's length: songs stay near -25 at their loud moments
 LOW_SHARE_MOST = 0.25
+FOOTSTEP = 8
+FOOTSTEP_MOST_SECONDS = 0.06
+FOOTSTEP_UNDER = 1.5      # LU under every other effect
+FOOTSTEP_FLOOR = -21.0
+PICKUPS = [13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29]
+FIRST_SECONDS = 0.1       # what a pickup says in it
+FIRST_WITHIN = 1.0        # LU under its loudest 100 ms at most
+FRAME_SECONDS = 0.025     # the notes of the first 100 ms, a frame each
+SEMITONE = 2 ** (1 / 12.0)
 
 INTRO_TIMES = [(300, 600), (700, 1000), (1100, 1400), (1500, 1800), (1900, 2200), (2300, 2600),
                (2800, 3100), (3200, 3500), (3600, 3900), (4000, 4300), (4400, 4700), (4800, 5100),
@@ -202,8 +216,69 @@ def check_breaks(m, name, rep):
 
 # --- effects -------------------------------------------------------------
 
+def dominant(frame, rate):
+    """The strongest frequency of a frame (a plain DFT, 40 Hz steps, 200 Hz
+    to the Nyquist limit)."""
+    mean = sum(frame) / len(frame)
+    x = [v - mean for v in frame]
+    best, best_power = 0.0, -1.0
+    f = 200.0
+    while f < rate / 2:
+        w = al.TWO_PI * f / rate
+        re = sum(v * math.cos(w * i) for i, v in enumerate(x))
+        im = sum(v * math.sin(w * i) for i, v in enumerate(x))
+        if re * re + im * im > best_power:
+            best, best_power = f, re * re + im * im
+        f += 40.0
+    return best
+
+
+def first_notes(data):
+    """The strongest frequency of each 25 ms frame of the first 100 ms."""
+    x = [b - 128 for b in data]
+    n = int(FRAME_SECONDS * 8000)
+    return [dominant(x[i:i + n], 8000) for i in range(0, int(FIRST_SECONDS * 8000), n) if i + n <= len(x)]
+
+
+def same_notes(a, b):
+    return len(a) == len(b) and all(max(p, q) / min(p, q) < SEMITONE for p, q in zip(a, b))
+
+
+def check_pickups(sounds, rep):
+    notes = {}
+    for i in PICKUPS:
+        if i not in sounds:
+            continue
+        x = al.effect_as_mixed(sounds[i])
+        y = al.k_weight(x, al.MIX_RATE)
+        first = al.lufs(sum(v * v for v in y[:int(FIRST_SECONDS * al.MIX_RATE)]) / (FIRST_SECONDS * al.MIX_RATE))
+        loudest = al.loudest(y, al.MIX_RATE, FIRST_SECONDS)
+        if first < loudest - FIRST_WITHIN:
+            rep.error("effect %d: its first 100 ms are %.1f LU under its loudest" % (7000 + i, loudest - first))
+        notes[i] = first_notes(sounds[i])
+    for i in notes:
+        for j in notes:
+            if i < j and same_notes(notes[i], notes[j]):
+                rep.error("effects %d and %d sound the same notes in their first 100 ms" % (7000 + i, 7000 + j))
+
+
+def check_footstep(sounds, levels, rep):
+    if FOOTSTEP not in sounds:
+        return
+    seconds = len(sounds[FOOTSTEP]) / 8000.0
+    if seconds > FOOTSTEP_MOST_SECONDS:
+        rep.error("the footstep lasts %.2f s (at most %.2f)" % (seconds, FOOTSTEP_MOST_SECONDS))
+    step = levels[FOOTSTEP]
+    if step < FOOTSTEP_FLOOR:
+        rep.error("the footstep at %.1f LUFS is under %.1f" % (step, FOOTSTEP_FLOOR))
+    for i, level in levels.items():
+        if i != FOOTSTEP and step > level - FOOTSTEP_UNDER:
+            rep.error("the footstep at %.1f LUFS is not %.1f LU under effect %d" % (step, FOOTSTEP_UNDER, 7000 + i))
+
+
 def check_sfx(root, rep):
     folder = os.path.join(root, "assets", "sfx")
+    sounds, levels = {}, {}
     for i in range(32):
         path = find_one(folder, 7000 + i, "wav", rep)
         if not path:
@@ -217,12 +292,16 @@ def check_sfx(root, rep):
             rep.error("%s: does not end on silence" % path)
         if not data:
             continue
-        loud, low = al.effect_loudness(data)
-        if loud < EFFECT_FLOOR:
-            rep.error("%s: %.1f LUFS, under %.1f" % (path, loud, EFFECT_FLOOR))
+        loud, low = al.effect_length_loudness(data), al.effect_loudness(data)[1]
+        sounds[i], levels[i] = data, loud
+        if loud < EFFECT_FLOOR and i != FOOTSTEP:
+            rep.error("%s: %.1f LUFS over its length, under %.1f" % (path, loud, EFFECT_FLOOR))
         if low > LOW_SHARE_MOST:
             rep.error("%s: %.0f %% of its energy below 300 Hz (at most %.0f %%)" % (path, 100 * low, 100 * LOW_SHARE_MOST))
-        rep.note("%d %-26s %5.1f LUFS  %2.0f %% below 300 Hz" % (7000 + i, os.path.basename(path), loud, 100 * low))
+        rep.note("%d %-26s %.2f s %5.1f LUFS over its length  %2.0f %% below 300 Hz" % (
+            7000 + i, os.path.basename(path), len(data) / 8000.0, loud, 100 * low))
+    check_footstep(sounds, levels, rep)
+    check_pickups(sounds, rep)
 
 
 # --- texts ---------------------------------------------------------------

@@ -8,7 +8,10 @@ its root note at period 214; the scale is tuned so that C4 = 16574 / 64 Hz
 
 Looped instruments are built from harmonic partials whose frequencies are all
 whole multiples of rate / loop length, so the loop is exactly periodic and
-continues the attack without a seam.
+continues the attack without a seam. Every loop holds many cycles: the replay
+plays a loop's first byte twice per pass, so each pass is one output sample
+long, and a loop of one short cycle sounds up to a semitone flat. At
+LOOP_LEAST bytes and more a pass is a sample longer only by a few cents.
 
 Writes assets/samples/50NN-name.wav and assets/samples/bank.txt (the loop
 points, default volumes and root notes that make_songs.py uses).
@@ -25,6 +28,8 @@ import audiolib as al  # noqa: E402
 
 RATE = 16574           # period 214
 C4_SPC = 64            # samples per cycle of C4 at RATE
+LOOP_LEAST = 2048      # bytes of the shortest loop (basses); the short waves take twice that
+WAVE_LOOP = 4096
 ROOT_C3, ROOT_C4, ROOT_C5 = 48, 60, 72
 
 
@@ -142,7 +147,7 @@ def bass_pick():
     """Bright saw bass whose filter closes over the attack, root C3."""
     cyc = 128                         # samples per C3 cycle
     loop_at = cyc * 22
-    n = loop_at + cyc
+    n = loop_at + LOOP_LEAST
     parts = []
     for h in range(1, 40):
         if 129.5 * h >= RATE / 2:
@@ -151,14 +156,14 @@ def bass_pick():
         parts.append((h, 1.0 / h, settle(loop_at, final)))
     sig = periodic(n, cyc, parts)
     env = settle(loop_at, 0.6)
-    return [x * env(i) for i, x in enumerate(sig)], loop_at, cyc
+    return [x * env(i) for i, x in enumerate(sig)], loop_at, LOOP_LEAST
 
 
 def bass_finger():
     """Round fingered bass, root C3."""
     cyc = 128
     loop_at = cyc * 12
-    n = loop_at + cyc
+    n = loop_at + LOOP_LEAST
     amps = [1.0, 0.45, 0.22, 0.12, 0.08, 0.05, 0.04, 0.03]
     parts = []
     for h in range(1, 20):
@@ -166,13 +171,13 @@ def bass_finger():
         parts.append((h, 1.0, settle(loop_at, steady) if h > 1 else None))
     sig = periodic(n, cyc, parts)
     env = settle(loop_at, 0.7)
-    return [x * env(i) for i, x in enumerate(sig)], loop_at, cyc
+    return [x * env(i) for i, x in enumerate(sig)], loop_at, LOOP_LEAST
 
 
 def square(duty):
     cyc = 32                          # C5
     hi = int(cyc * duty)
-    return [0.8 if i < hi else -0.8 for i in range(cyc)], 0, cyc
+    return [0.8 if i % cyc < hi else -0.8 for i in range(WAVE_LOOP)], 0, WAVE_LOOP
 
 
 def chorus_saw(root_spc, loop_len, detunes, bright, weights=None):
@@ -238,8 +243,9 @@ def epiano():
 
 
 def pluck():
+    """A plucked string, root C5: played below it, it rings the longer."""
     n = int(0.7 * RATE)
-    f = 259.0
+    f = 518.0
     parts = []
     h = 1
     while f * h < RATE / 2:
@@ -251,12 +257,13 @@ def pluck():
 
 
 def brass():
-    cyc = C4_SPC
+    """Brass whose brightness opens and settles, root C5."""
+    cyc = C4_SPC // 2
     loop_at = cyc * 28
-    n = loop_at + cyc
+    n = loop_at + WAVE_LOOP
     parts = []
     for h in range(1, 32):
-        if 259.0 * h >= RATE / 2:
+        if 518.0 * h >= RATE / 2:
             break
         final = 1.0 / (1.0 + (h / 6.0) ** 2)
 
@@ -270,22 +277,24 @@ def brass():
         parts.append((h, 1.0 / h, shape))
     sig = periodic(n, cyc, parts)
     env = [min(1.0, i / (0.015 * RATE)) for i in range(n)]
-    return al.mul(sig, env), loop_at, cyc
+    return al.mul(sig, env), loop_at, WAVE_LOOP
 
 
 def flute():
+    """A breathy flute, root C6: its melodies climb to g6, past the replay's
+    in-tune top for a sample rooted an octave lower."""
     rng = al.rng_for("flute")
-    cyc = 32
-    loop_at = cyc * 40
-    n = loop_at + cyc
+    cyc = 16
+    loop_at = cyc * 80
+    n = loop_at + WAVE_LOOP
     sig = periodic(n, cyc, [(1, 1.0, None), (2, 0.18, None), (3, 0.06, None)])
-    breath = al.bandpass(al.noise(n, rng), 2500, 1.5, RATE)
+    breath = al.bandpass(al.noise(n, rng), 5000, 1.5, RATE)
     out = []
     for i in range(n):
         a = min(1.0, i / (0.05 * RATE))
         b = max(0.0, 1.0 - i / loop_at) ** 2
         out.append(a * sig[i] + 0.5 * b * breath[i])
-    return out, loop_at, cyc
+    return out, loop_at, WAVE_LOOP
 
 
 def marimba():
@@ -302,7 +311,7 @@ def guitar():
     rng = al.rng_for("guitar")
     cyc = 256                          # two C3 cycles, three G3 cycles
     loop_at = cyc * 10
-    n = loop_at + cyc
+    n = loop_at + LOOP_LEAST
     parts = []
     for k, g in ((2, 1.0), (3, 0.8), (4, 0.5)):
         h = 1
@@ -314,7 +323,7 @@ def guitar():
     pick = [p if i < loop_at - 200 else 0.0 for i, p in enumerate(pick)]
     sig = al.soft_clip(al.mix(clean, al.scale(pick, 0.3)), 3.5)
     env = settle(loop_at, 0.75)
-    return [x * env(i) for i, x in enumerate(sig)], loop_at, cyc
+    return [x * env(i) for i, x in enumerate(sig)], loop_at, LOOP_LEAST
 
 
 def anvil():
@@ -341,7 +350,7 @@ def clav():
 
 def sine():
     cyc = 128
-    return [math.sin(al.TWO_PI * i / cyc) for i in range(cyc)], 0, cyc
+    return [math.sin(al.TWO_PI * i / cyc) for i in range(WAVE_LOOP)], 0, WAVE_LOOP
 
 
 def drum(fn):
@@ -367,9 +376,9 @@ BANK = [
     (14, "strings", strings, 44, ROOT_C4),
     (15, "choir", choir, 46, ROOT_C4),
     (16, "epiano", epiano, 50, ROOT_C5),
-    (17, "pluck", pluck, 52, ROOT_C4),
-    (18, "brass", brass, 46, ROOT_C4),
-    (19, "flute", flute, 46, ROOT_C5),
+    (17, "pluck", pluck, 52, ROOT_C5),
+    (18, "brass", brass, 46, ROOT_C5),
+    (19, "flute", flute, 46, ROOT_C5 + 12),
     (20, "marimba", marimba, 54, ROOT_C5),
     (21, "guitar", guitar, 42, ROOT_C3),
     (22, "anvil", anvil, 44, ROOT_C5),

@@ -23,13 +23,15 @@ import modlib   # noqa: E402
 SONG_FILES = ["rocky", "forest", "castle", "metal", "mosaic", "themes"]
 
 # Loudness balance: each song's volumes are scaled so that it sits at about
-# -27 LUFS (K-weighted, gated, as the game's mixer plays it at full music
-# volume), well under the effects. Measured with tools/music/loudness.py on
-# quib-render-mod renders; the shipped-song test checks the result.
+# -28.5 LUFS (K-weighted, gated, as the game's mixer plays it at full music
+# volume), well under the effects (-18.5 over their length). Measured through
+# the game's replay by tests/audio/song_balance_test.cpp, which prints each
+# song's figure and checks every effect over every level song. A song's level
+# moves in steps: a channel's mix volume is its note volume over 6, truncated.
 LOUDNESS_GAIN = {
-    5100: 0.60, 5200: 0.78, 5300: 0.72, 5400: 0.70, 5500: 0.45, 5600: 0.40, 5700: 0.51, 5800: 0.49,
-    5900: 1.00, 6000: 0.45, 6100: 0.54, 6200: 0.38, 6300: 0.70, 6400: 0.53, 6500: 0.45, 6600: 0.61,
-    6700: 0.77, 6800: 0.60,
+    5100: 0.548, 5200: 0.679, 5300: 0.540, 5400: 0.631, 5500: 0.450, 5600: 0.503, 5700: 0.527, 5800: 0.507,
+    5900: 1.011, 6000: 0.410, 6100: 0.454, 6200: 0.291, 6300: 0.589, 6400: 0.470, 6500: 0.420, 6600: 0.610,
+    6700: 0.686, 6800: 0.530,
 }
 
 

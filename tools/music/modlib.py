@@ -9,9 +9,19 @@ The replay the game uses knows: 0xy arpeggio, 1xx/2xx portamento, 3xx tone
 portamento, 4xy vibrato, 5xy/6xy with volume slide, 7xy tremolo, 9xx offset,
 Axy volume slide, Cxx volume, D00 break, E1x/E2x fine portamento, E5x
 finetune, E6x loop, E9x retrigger, EAx/EBx fine volume, ECx cut, EDx delay,
-EEx pattern delay, Fxx speed/tempo. Its arpeggio restarts the sample each
-tick, and its vibrato accumulates in the period, so a note keeps vibrato on
-every row it sounds (4xy once, then 400) and vibrato speeds divide 32.
+EEx pattern delay, Fxx speed/tempo. Three of its ways shape how the songs
+are written:
+
+- Its arpeggio plays the row's root on the row's first three ticks, so no
+  0xy row gives each chord tone a third of the row: chords are broken, one
+  tone a row (arp_chords).
+- Its vibrato gathers in the period: a note's pitch swings from the note to
+  one side and back, centred off the note by half the swing. Vibrato goes
+  only on notes whose period is long enough for that to stay within a few
+  cents (VIB_LEAST_PERIOD), and runs whole cycles, so that the note ends on
+  its own pitch (Timeline.to_module trims it).
+- Its period table's top notes (past HIGHEST_IN_TUNE) are rounded sharp by
+  10 to 20 cents: pitched samples are not played there.
 """
 
 import os
@@ -26,6 +36,9 @@ _PT = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
        214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113]
 PERIODS = [p * 2 for p in _PT[:12]] + _PT + [p // 2 for p in _PT[24:]]
 NOTE_C3 = 36          # index of period 214, where a sample plays at its own rate
+HIGHEST_IN_TUNE = 53  # the last note of the table within 6 cents of its pitch
+VIB_LEAST_PERIOD = 300   # vibrato 0x81 swings 3 period units: centred within 9 cents from here
+VIB_PARAM = 0x81         # speed 8, depth 1: a 6 Hz swing of 3 units at 50 ticks a second
 
 ROWS = 64
 KNOWN_EFFECTS = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x9, 0xA, 0xC, 0xD, 0xF}
@@ -87,7 +100,8 @@ class Inst:
             idx = note
         else:
             idx = note - self.sample.root + NOTE_C3
-        if not 0 <= idx < len(PERIODS):
+        top = len(PERIODS) - 1 if self.sample.root is None else HIGHEST_IN_TUNE
+        if not 0 <= idx <= top:
             raise ValueError("note %s out of range for %s" % (note, self.sample.name))
         return PERIODS[idx]
 
@@ -115,9 +129,30 @@ class Timeline:
         self.rows = rows
         self.rpb = rpb                  # rows per bar
         self.ch = [[Cell() for _ in range(rows)] for _ in range(4)]
+        self.gains = []                 # (start row, end row, gain, channels): see gain
 
     def bar(self, b):
         return b * self.rpb
+
+    def gain(self, start, end, g, channels=(0, 1, 2, 3)):
+        """Plays the notes started on rows start..end - 1 of the channels at
+        g times their volume: a section's level. Gains over one row multiply."""
+        self.gains.append((start, end, g, tuple(channels)))
+
+    def _apply_gains(self):
+        for r in range(self.rows):
+            for k in range(4):
+                g = 1.0
+                for start, end, gain, channels in self.gains:
+                    if start <= r < end and k in channels:
+                        g *= gain
+                c = self.ch[k][r]
+                if g == 1.0 or c.inst is None or c.period == 0:
+                    continue
+                if c.fx == 0xC:
+                    c.param = min(64, max(1, int(round(min(c.param, 64) * g))))
+                elif not c.has_fx():
+                    c.fx, c.param = 0xC, min(64, max(1, int(round(c.inst.volume * g))))
 
     def note(self, ch, row, note, inst, vol=None, fx=None, sample=True):
         if row >= self.rows:
@@ -156,6 +191,8 @@ class Timeline:
         pattern break; after its last position the replay starts it again
         at position 0."""
         last = self.rows - 1
+        self._apply_gains()
+        self._whole_vibratos()
         if self.rows % ROWS:
             self._end_row(last, 0xD, 0)
         pad = -self.rows % ROWS
@@ -169,6 +206,44 @@ class Timeline:
                 pats.append(rows)
             order.append(seen[key])
         return Module(name, insts, pats, order)
+
+    def row_ticks(self):
+        """Ticks each row lasts: its speed, times one and its pattern delay."""
+        speed = 6
+        out = []
+        for r in range(self.rows):
+            delay = 0
+            for k in range(4):
+                c = self.ch[k][r]
+                if c.fx == 0xF and 0 < c.param <= 31:
+                    speed = c.param
+                elif c.fx == 0xE and c.param >> 4 == 0xE:
+                    delay = c.param & 15
+            out.append(speed * (1 + delay))
+        return out
+
+    def _whole_vibratos(self):
+        """Cuts every vibrato (a 4xy row and the 400 rows after it) to whole
+        swings: the vibrato gathers in the period and is back on the note only
+        after a whole one. The rows cut off hold the note."""
+        ticks = self.row_ticks()
+        for col in self.ch:
+            r = 0
+            while r < self.rows:
+                c = col[r]
+                if c.fx != 0x4 or c.param >> 4 == 0:
+                    r += 1
+                    continue
+                end = r + 1
+                while end < self.rows and col[end].fx == 0x4 and col[end].param == 0 and col[end].period == 0:
+                    end += 1
+                swing = 64 // (c.param >> 4)   # ticks: the wave's position runs 64 steps a swing
+                keep = end
+                while keep > r and sum(ticks[r:keep]) % swing:
+                    keep -= 1
+                for q in range(keep, end):
+                    col[q].fx = col[q].param = 0
+                r = end
 
     def _end_row(self, row, fx, param):
         """Places a command that ends the song's last row.
@@ -313,11 +388,10 @@ def drums(tl, ch, start, pattern, kit, vol=None):
 
 
 def vibrato_for(period):
-    """A vibrato of about a quarter tone. The replay's vibrato swings the
-    period to one side and back by a fixed number of units per cycle
-    (speed 8 depth 1: 3 units; speed 4 depth 1: 5 units), so high notes
-    (small periods) take the smaller swing."""
-    return 0x41 if period >= 300 else 0x81
+    """The vibrato a note takes, 0 for none. The replay's vibrato swings the
+    period to one side and back by 3 units (speed 8, depth 1), centred 1.5
+    units off the note: only long periods keep that within a few cents."""
+    return VIB_PARAM if period >= VIB_LEAST_PERIOD else 0
 
 
 def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
@@ -330,8 +404,8 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
       _/2      hold the previous note longer
       ~        (suffix) vibrato from the note's second row, not delayed
       =        (suffix) no vibrato on this note
-    Long notes get vibrato after `vib_delay` rows when `vib` is not 0; its
-    depth is chosen by `vibrato_for`.
+    Long notes get vibrato after `vib_delay` rows when `vib` is not 0 and
+    `vibrato_for` gives the note one (to_module cuts it to whole swings).
     Returns the row after the line."""
     row = start
     dur = 4
@@ -374,7 +448,7 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
             age = 0
             vib_on = False
             delay = 1 if "~" in flags else vib_delay
-            allow = bool(vib) and bool(delay) and "=" not in flags
+            allow = bool(vib) and bool(vib_param) and bool(delay) and "=" not in flags
         for r in range(row, row + dur):
             if allow and age >= delay:
                 tl.fx(ch, r, 0x4, 0 if vib_on else vib_param, force=False)
@@ -384,29 +458,29 @@ def line(tl, ch, start, text, inst, vol=None, vib=0x44, vib_delay=4, porta=0x10,
     return row
 
 
-def arp_note(tl, ch, row, note, inst, param):
-    """One arpeggio row: the root written again with 0xy. The replay ends a
-    row on root + x and takes a row without a note as its new root, so every
-    arpeggio row names its note (without the sample: the volume runs on)."""
-    tl.note(ch, row, note, inst, sample=False, fx=(0x0, param))
+def arp_tones(name, low):
+    """The three notes of a chip chord: the root at or above low, and the
+    chord's third and fifth (or seventh) above it."""
+    n = root_in(name, low)
+    p = arp_param(name)
+    return [n, n + (p >> 4), n + (p & 15)]
 
 
-def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, gate=None):
-    """Chip-style arpeggio chords: the root with 0xy every row."""
+def arp_chords(tl, ch, start, chords, inst, low, rows_per_chord=16, vol=None, gate=None, order=(0, 1, 2)):
+    """Chip chords, broken: one chord tone a row, round and round in `order`
+    (indices into root, third, fifth), so that each tone sounds a third of
+    the time. gate (length, on) sounds only the first `on` rows of every
+    `length` and fades the rest."""
     row = start
     for name in chords:
-        n = root_in(name, low)
-        tl.note(ch, row, n, inst, vol=vol)
-        p = arp_param(name)
+        tones = arp_tones(name, low)
         for r in range(row, row + rows_per_chord):
-            if gate is not None and (r - row) % gate[0] >= gate[1]:
-                if (r - row) % gate[0] == gate[1]:
-                    tl.fx(ch, r, 0xA, 0x0F)
+            i = r - row
+            if gate is not None and i % gate[0] >= gate[1]:
+                if i % gate[0] == gate[1]:
+                    tl.fx(ch, r, 0xA, 0x0F, force=False)
                 continue
-            if r == row and not tl.ch[ch][r].has_fx():
-                tl.fx(ch, r, 0x0, p)
-            elif r != row:
-                arp_note(tl, ch, r, n, inst, p)
+            tl.note(ch, r, tones[order[i % len(order)]], inst, vol=vol)
         row += rows_per_chord
     return row
 
@@ -466,20 +540,78 @@ def bassline(tl, ch, start, chords, inst, low, figure, rows_per_chord=16, vol=No
     return row
 
 
-def kit(bank, **vols):
-    """The standard drum map: k kick, s snare, h closed hat, o open hat,
-    c clap, x crash, t/m/l toms high/mid/low, b woodblock, w woodblock low."""
+# Each world's drum kit, from the bank's drums tuned and chosen for it: a
+# key of a drum pattern -> (sample, note, volume). The note of an unpitched
+# drum is a period-table index (NOTE_C3 plays it at its own rate; higher is
+# tighter and brighter, lower deeper and longer); a pitched one's is midi.
+# Keys: k kick, s backbeat, S ghost backbeat, h closed hat, H accented hat,
+# o open hat, c clap, x crash, t/m/l toms high/mid/low, b/w wood high/low.
+_C3 = NOTE_C3
+KITS = {
+    # ROCKY ROADS: a rock kit as it comes
+    "rocky": {
+        "k": ("kick", _C3, None), "s": ("snare", _C3, None), "S": ("snare", _C3, 40),
+        "h": ("hatclosed", _C3, None), "H": ("hatclosed", _C3, 52), "o": ("hatopen", _C3, None),
+        "c": ("clap", _C3, None), "x": ("crash", _C3, None),
+        "t": ("tom", 55, None), "m": ("tom", 50, None), "l": ("tom", 45, None),
+        "b": ("woodblock", 84, None), "w": ("woodblock", 77, None),
+    },
+    # FUNKY FOREST: tight and dry - a short kick, a crisp high snare, a clap,
+    # bongo-high toms and woodblocks
+    "forest": {
+        "k": ("kick", _C3 + 4, None), "s": ("snare", _C3 + 5, None), "S": ("snare", _C3 + 5, 30),
+        "h": ("hatclosed", _C3 + 3, None), "H": ("hatclosed", _C3 + 3, 50), "o": ("hatopen", _C3 + 2, None),
+        "c": ("clap", _C3 + 2, None), "x": ("crash", _C3 + 2, None),
+        "t": ("tom", 62, None), "m": ("tom", 58, None), "l": ("tom", 53, None),
+        "b": ("woodblock", 86, None), "w": ("woodblock", 79, None),
+    },
+    # SPOOKY CASTLE: deep and slow - a booming kick, a fat low snare, timpani
+    # toms, a gong of a crash, hollow knocks for hats
+    "castle": {
+        "k": ("kick", _C3 - 6, None), "s": ("snare", _C3 - 5, None), "S": ("snare", _C3 - 5, 34),
+        "h": ("woodblock", 65, 30), "H": ("woodblock", 65, 40), "o": ("hatopen", _C3 - 7, 30),
+        "c": ("clap", _C3 - 6, None), "x": ("crash", _C3 - 8, None),
+        "t": ("tom", 45, None), "m": ("tom", 40, None), "l": ("tom", 36, None),
+        "b": ("woodblock", 72, None), "w": ("woodblock", 67, None),
+    },
+    # SHINY METAL: a machine - a short punchy kick, a clap for the backbeat,
+    # tiny ticking hats, clanking toms
+    "metal": {
+        "k": ("kick", _C3 + 6, None), "s": ("clap", _C3 + 1, None), "S": ("snare", _C3 + 8, 30),
+        "h": ("hatclosed", _C3 + 8, None), "H": ("hatclosed", _C3 + 8, 50), "o": ("hatopen", _C3 + 6, None),
+        "c": ("clap", _C3 + 4, None), "x": ("crash", _C3 + 4, None),
+        "t": ("tom", 59, None), "m": ("tom", 54, None), "l": ("tom", 49, None),
+        "b": ("woodblock", 91, None), "w": ("woodblock", 84, None),
+    },
+    # WHACKY MOSAIC: a toy box - a round kick, a clap and a snare, woodblock
+    # hats, toms tuned like a melody
+    "mosaic": {
+        "k": ("kick", _C3 + 2, None), "s": ("clap", _C3 + 3, None), "S": ("snare", _C3 + 6, 30),
+        "h": ("woodblock", 91, 28), "H": ("woodblock", 91, 40), "o": ("hatopen", _C3 + 4, None),
+        "c": ("snare", _C3 + 6, None), "x": ("crash", _C3 + 3, None),
+        "t": ("tom", 64, None), "m": ("tom", 59, None), "l": ("tom", 55, None),
+        "b": ("woodblock", 86, None), "w": ("woodblock", 79, None),
+    },
+}
+
+
+def kit(bank, world="rocky", **vols):
+    """The world's drum map (KITS); vols gives a sample's default volume in
+    the song (kick=50)."""
+    insts = {}
+
     def inst(name):
-        return Inst(bank[name], vols.get(name))
-    tom = inst("tom")
-    wood = inst("woodblock")
-    return {
-        "k": inst("kick"), "s": inst("snare"), "h": inst("hatclosed"),
-        "o": inst("hatopen"), "c": inst("clap"), "x": inst("crash"),
-        "t": (tom, 55, None), "m": (tom, 50, None), "l": (tom, 45, None),
-        "b": (wood, 84, None), "w": (wood, 77, None),
-        "H": (inst("hatclosed"), NOTE_C3, 52), "S": (inst("snare"), NOTE_C3, 40),
-    }
+        if name not in insts:
+            insts[name] = Inst(bank[name], vols.get(name))
+        return insts[name]
+    out = {}
+    for key, (name, note, volume) in KITS[world].items():
+        i = inst(name)
+        if i.sample.root is None and note == NOTE_C3 and volume is None:
+            out[key] = i
+        else:
+            out[key] = (i, note, volume)
+    return out
 
 
 def kit_insts(k):

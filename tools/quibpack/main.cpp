@@ -1,59 +1,163 @@
-// quibpack: the asset tool.
-//   quibpack crunch IN OUT            S404 block of a file
-//   quibpack decrunch IN OUT          plain bytes of an S404 block
-//   quibpack build ASSETS_DIR PACK    compile assets/ into a resource pack
-//   quibpack list PACK                number, form, stored and unpacked size
-//   quibpack extract PACK NUMBER OUT  one resource as stored
-//   quibpack embed PACK OUT.cpp       C++ source defining ResBuiltinPack()
-//   quibpack icon PACK SIZE OUT.png   the desktop icon drawn from the pack
-//   quibpack level-source LEVEL OUT.level RECORDS MAPS | PACK
-//                                     the level source of a level's resources
-//   quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]
-//                                     the whole level as one picture
-//   quibpack check-level SOURCE...    the design checks of level sources
-//   quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]
-//                                     a Tiled map, its tileset OUT-tiles.png beside it
-//   quibpack import-tiled MAP.tmx|MAP.tmj OUT.level
-//                                     a Tiled map back to the level source
-//   quibpack format-level SOURCE OUT.level  a level source in the writer's layout
+// quibpack: the asset tool. Its commands, with their arguments and what each
+// does, are in kCommands below: the usage text and the manual page's
+// synopsis and command list (quibpack manual, dist/quibpack.1.in) come from it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "game/formats/formats.h"
-#include "game/play/play.h"
 #include "tools/leveldesign/leveldesign.h"
 #include "tools/levelpaint/levelpaint.h"
+#include "tools/levelplay/levelplay.h"
 #include "tools/quibpack/quibpack.h"
 
 namespace {
 
+// The commands as the usage text and the manual page show them.
+struct CommandUsage {
+  const char* name;
+  const char* arguments;  // as the usage line shows them
+  const char* note;       // a line below the usage line; null for none
+  const char* what;       // what it does, for the manual page; null: the same command as the row before
+};
+constexpr CommandUsage kCommands[] = {
+    {.name = "crunch", .arguments = "IN OUT", .note = nullptr, .what = "Packs a file as an S404 block."},
+    {.name = "decrunch", .arguments = "IN OUT", .note = nullptr, .what = "Unpacks an S404 block."},
+    {.name = "build",
+     .arguments = "ASSETS_DIR OUT_PACK [--quiet]",
+     .note = nullptr,
+     .what = "Compiles every source below ASSETS_DIR into a resource pack, checking each against the catalogue of "
+             "asset numbers; a wrong source is reported with what was expected."},
+    {.name = "list",
+     .arguments = "PACK",
+     .note = nullptr,
+     .what = "Prints each resource of a pack with its form, stored and unpacked size."},
+    {.name = "extract",
+     .arguments = "PACK NUMBER OUT",
+     .note = nullptr,
+     .what = "Writes one resource of a pack as it is stored; such a file, named xxxxNNNN.bin with the number in "
+             "four lower-case hexadecimal digits, serves the game as a data file."},
+    {.name = "embed",
+     .arguments = "PACK OUT_CPP",
+     .note = nullptr,
+     .what = "Writes a C++ source that links a pack into the program."},
+    {.name = "icon",
+     .arguments = "PACK SIZE OUT_PNG",
+     .note = nullptr,
+     .what = "Draws the desktop icon from a pack, SIZE pixels square (a multiple of 16)."},
+    {.name = "level-source",
+     .arguments = "LEVEL OUT.level RECORDS MAPS",
+     .note = nullptr,
+     .what = "Turns a level's two resources (room records and room maps, plain or crunched, as files or from a "
+             "pack) back into its level source."},
+    {.name = "level-source", .arguments = "LEVEL OUT.level PACK", .note = nullptr, .what = nullptr},
+    {.name = "render-level",
+     .arguments = "SOURCE LEVEL OUT.png [--assets DIR]",
+     .note = "SOURCE: a level source (images from --assets DIR, by default the folder\n"
+             "above the source's own), an assets folder or a pack",
+     .what = "Draws a whole level as one picture with the game's own room drawing."},
+    {.name = "check-level",
+     .arguments = "[--pending LIST] [--assets DIR] [--no-play] SOURCE...",
+     .note = "the structural checks, the design rules and the play checks of level\n"
+             "sources, and a table of their figures; --pending 3,4,5: those levels'\n"
+             "design rules only report (\"pending redesign\"); the palm text and the\n"
+             "resources to play with come from --assets DIR, by default the folder\n"
+             "above the first source's own; --no-play skips the play checks",
+     .what = "Runs the checks on level sources and prints a table of their figures; exits 1 when a check fails."},
+    {.name = "export-tiled",
+     .arguments = "SOURCE LEVEL OUT.tmx [--assets DIR]",
+     .note = nullptr,
+     .what = "Writes a level as a Tiled map, its tileset OUT-tiles.png drawn from the game's own tiles beside it."},
+    {.name = "import-tiled",
+     .arguments = "MAP.tmx|MAP.tmj OUT.level",
+     .note = nullptr,
+     .what = "Reads a map Tiled saved (CSV or uncompressed Base64 layers) back to the level source."},
+    {.name = "format-level",
+     .arguments = "SOURCE OUT.level",
+     .note = nullptr,
+     .what = "Rewrites a level source in the writer's layout."},
+    {.name = "manual",
+     .arguments = "TEMPLATE OUT",
+     .note = nullptr,
+     .what = "Writes the manual page from its template, with the synopsis and this list of commands."},
+};
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: quibpack crunch IN OUT\n"
-               "       quibpack decrunch IN OUT\n"
-               "       quibpack build ASSETS_DIR OUT_PACK [--quiet]\n"
-               "       quibpack list PACK\n"
-               "       quibpack extract PACK NUMBER OUT\n"
-               "       quibpack embed PACK OUT_CPP\n"
-               "       quibpack icon PACK SIZE OUT_PNG\n"
-               "       quibpack level-source LEVEL OUT.level RECORDS MAPS\n"
-               "       quibpack level-source LEVEL OUT.level PACK\n"
-               "       quibpack render-level SOURCE LEVEL OUT.png [--assets DIR]\n"
-               "         SOURCE: a level source (images from --assets DIR, by default the folder\n"
-               "         above the source's own), an assets folder or a pack\n"
-               "       quibpack check-level SOURCE...\n"
-               "       quibpack export-tiled SOURCE LEVEL OUT.tmx [--assets DIR]\n"
-               "       quibpack import-tiled MAP.tmx|MAP.tmj OUT.level\n"
-               "       quibpack format-level SOURCE OUT.level\n");
+  std::string text;
+  for (const CommandUsage& c : kCommands) {
+    text += std::string(text.empty() ? "usage: " : "       ") + "quibpack " + c.name + " " + c.arguments + "\n";
+    if (c.note == nullptr) continue;
+    std::string note = c.note;
+    for (size_t at = note.find('\n'); at != std::string::npos; at = note.find('\n', at + 1)) note.insert(at + 1, 9, ' ');
+    text += "         " + note + "\n";
+  }
+  std::fputs(text.c_str(), stderr);
   return 2;
 }
 
 int Complain(const std::string& message) {
   std::fprintf(stderr, "quibpack: %s\n", message.c_str());
   return 1;
+}
+
+// Text for roff: hyphens and backslashes escaped.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '-' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A usage line in roff: the command in bold, options bold, the rest italic.
+std::string RoffUsage(const CommandUsage& c) {
+  std::string out = ".B quibpack " + Roff(c.name) + "\n";
+  std::string words;
+  size_t start = 0;
+  const std::string arguments = c.arguments;
+  while (start < arguments.size()) {
+    size_t end = arguments.find(' ', start);
+    if (end == std::string::npos) end = arguments.size();
+    std::string word = arguments.substr(start, end - start);
+    const bool optional = word.front() == '[';
+    if (optional) word = word.substr(1);
+    const bool closes = !word.empty() && word.back() == ']';
+    if (closes) word.pop_back();
+    std::string shown = word.rfind("--", 0) == 0 ? "\\fB" + Roff(word) + "\\fR" : "\\fI" + Roff(word) + "\\fR";
+    words += std::string(words.empty() ? "" : " ") + (optional ? "[" : "") + shown + (closes ? "]" : "");
+    start = end + 1;
+  }
+  return out + words + "\n";
+}
+
+// The manual page: TEMPLATE with its @SYNOPSIS@ and @COMMANDS@ lines replaced.
+int Manual(const char* templatePath, const char* out) {
+  std::vector<uint8_t> bytes;
+  if (!FileRead(templatePath, &bytes)) return Complain(std::string(templatePath) + ": cannot be read");
+  std::string synopsis, commands;
+  for (const CommandUsage& c : kCommands) {
+    synopsis += std::string(synopsis.empty() ? "" : ".br\n") + RoffUsage(c);
+    if (c.what == nullptr) continue;
+    commands += ".TP\n.B " + Roff(c.name) + "\n" + Roff(c.what) + "\n";
+    if (c.note != nullptr) commands += Roff(c.note) + "\n";
+  }
+  std::string text(bytes.begin(), bytes.end()), page;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    page += line == "@SYNOPSIS@" ? synopsis : line == "@COMMANDS@" ? commands : line + "\n";
+    start = end + 1;
+  }
+  if (!FileWriteText(out, page)) return Complain(std::string(out) + ": cannot be written");
+  return 0;
 }
 
 int Crunch(const char* in, const char* out) {
@@ -214,6 +318,19 @@ int LevelSourceCommand(int argc, char** argv) {
   return 0;
 }
 
+// The resources of an assets folder; false (its errors told) when it does not build.
+bool BuildAssets(const std::string& assets, std::vector<PackEntry>* resources, std::string* error) {
+  BuildReport report;
+  const bool built = AssetBuild(assets, &report);
+  for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
+  if (!built) {
+    *error = assets + ": the assets do not build";
+    return false;
+  }
+  *resources = std::move(report.resources);
+  return true;
+}
+
 // The images (and for a folder or a pack, the level) behind a render.
 bool RenderInputs(const std::string& source, int16_t level, const std::string& assetsOption,
                   std::vector<PackEntry>* resources, LevelModel* model, std::string* error) {
@@ -221,11 +338,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
   std::error_code failure;
   std::vector<uint8_t> bytes;
   if (fs::is_directory(source, failure)) {
-    BuildReport report;
-    AssetBuild(source, &report);
-    for (const std::string& e : report.errors) std::fprintf(stderr, "quibpack: error: %s\n", e.c_str());
-    *resources = std::move(report.resources);
-    return LevelFromPack(*resources, level, source, model, error);
+    return BuildAssets(source, resources, error) && LevelFromPack(*resources, level, source, model, error);
   }
   if (!FileRead(source, &bytes)) {
     *error = source + ": cannot be read";
@@ -242,10 +355,7 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
     *error = assets + ": no images/ folder to draw with (give --assets DIR)";
     return false;
   }
-  BuildReport report;
-  AssetBuild(assets, &report);
-  *resources = std::move(report.resources);
-  return true;
+  return BuildAssets(assets, resources, error);
 }
 
 int RenderLevelCommand(int argc, char** argv) {
@@ -307,34 +417,172 @@ int ImportTiledCommand(char** argv) {
   return 0;
 }
 
-// Every design problem of each source, and its counts; 1 when any failed.
-int CheckLevelCommand(int argc, char** argv) {
-  int failed = 0;
+// The options of check-level.
+struct CheckOptions {
+  std::set<int> pending;      // levels whose design rules only report
+  std::string assets;         // the assets folder: palm text, and resources to play with
+  bool play = true;           // the play checks
+  std::vector<std::string> sources;
+};
+
+bool CheckOptionsRead(int argc, char** argv, CheckOptions* o) {
   for (int a = 2; a < argc; a++) {
-    std::vector<uint8_t> bytes;
-    if (!FileRead(argv[a], &bytes)) {
-      failed = Complain(std::string(argv[a]) + ": cannot be read");
-      continue;
+    const std::string arg = argv[a];
+    if ((arg == "--pending" || arg == "--assets") && a + 1 < argc) {
+      const std::string value = argv[++a];
+      if (arg == "--assets") {
+        o->assets = value;
+        continue;
+      }
+      for (size_t at = 0; at < value.size();) {
+        const size_t comma = std::min(value.find(',', at), value.size());
+        const int16_t level = LevelNumber(value.substr(at, comma - at).c_str());
+        if (level == 0 && comma > at) return false;
+        if (level != 0) o->pending.insert(level);
+        at = comma + 1;
+      }
+    } else if (arg == "--no-play") {
+      o->play = false;
+    } else if (arg.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      o->sources.push_back(arg);
     }
-    LevelModel model;
-    std::string error;
-    if (!LevelParse(std::string(bytes.begin(), bytes.end()), argv[a], &model, &error)) {
-      failed = Complain(error);
-      continue;
-    }
-    const LevelInfo* info = LevelGet(model.level);
-    const LevelStart start{info->startColumn, info->startRow, info->startX, info->startY};
-    LevelTally t;
-    const std::vector<std::string> problems = LevelDesignCheck(model, start, &t);
-    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", argv[a], p.c_str());
-    if (!problems.empty()) failed = 1;
-    std::string kinds, types;
-    for (auto [k, n] : t.enemies) kinds += " " + std::to_string(k) + ":" + std::to_string(n);
-    std::printf("%s: level %d, %d rooms, %d dark, %d secret, %d treasures, %d keys, %d doors, %d gates, "
-                "%d switches, %zu palms, enemies by kind%s\n",
-                argv[a], model.level, t.rooms, t.dark, t.secret, t.treasures, t.keys, t.doors, t.gates, t.switches,
-                t.messages.size(), kinds.c_str());
   }
+  return !o->sources.empty();
+}
+
+// One source's parts of the check.
+struct Checked {
+  std::string file;
+  LevelModel model;
+  LevelFigures figures;
+  LevelPlayFigures play;
+  std::vector<std::string> design;  // design rules broken (pending for a pending level)
+};
+
+void PrintFigures(const std::vector<Checked>& levels) {
+  auto row = [&levels](const char* name, const std::function<std::string(const Checked&)>& value) {
+    std::printf("%-46s", name);
+    for (const Checked& c : levels) std::printf(" %14s", value(c).c_str());
+    std::printf("\n");
+  };
+  auto num = [](int v) { return std::to_string(v); };
+  auto fixed = [](double v, int places) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, v);
+    return std::string(text);
+  };
+  auto perRoom = [fixed](int sum, int rooms) { return fixed(rooms > 0 ? double(sum) / rooms : 0, 1); };
+  row("figure", [&](const Checked& c) { return "level " + num(c.model.level); });
+  row("rooms", [&](const Checked& c) { return num(c.figures.rooms); });
+  row("rooms with a > 90 % twin anywhere", [&](const Checked& c) { return num(c.figures.twins); });
+  row("rooms one flat floor over >= 80 % width", [&](const Checked& c) { return num(c.figures.flat); });
+  row("rooms with nothing in them", [&](const Checked& c) { return num(c.figures.empty); });
+  row("enemies per room", [&](const Checked& c) { return perRoom(c.figures.enemies, c.figures.rooms); });
+  row("locks guarding something, of all locks", [&](const Checked& c) {
+    return num(c.figures.guarding) + " of " + num(c.figures.locks);
+  });
+  row("lives left of 5 after holding LEFT for 6 s", [&](const Checked& c) {
+    return c.play.livesAfterLeft < 0 ? std::string("-") : num(c.play.livesAfterLeft);
+  });
+  row("danger, mean per room", [&](const Checked& c) { return fixed(c.figures.dangerMean, 1); });
+  row("  enemies (4 x contact damage)", [&](const Checked& c) { return perRoom(c.figures.dangerEnemies, c.figures.rooms); });
+  row("  hurting cells (at most 24)", [&](const Checked& c) { return perRoom(c.figures.dangerHurting, c.figures.rooms); });
+  row("  killing cells (3 x, at most 24)", [&](const Checked& c) { return perRoom(c.figures.dangerKilling, c.figures.rooms); });
+  row("danger against distance, Spearman", [&](const Checked& c) { return fixed(c.figures.spearman, 2); });
+  row("route to the exit, rooms", [&](const Checked& c) { return num(c.figures.routeRooms); });
+  row("palms, of allowed", [&](const Checked& c) { return num(c.figures.palms) + " of " + num(c.figures.palmsAllowed); });
+  row("respawn points played, ledge ends walked off", [&](const Checked& c) {
+    return c.play.spawns == 0 ? std::string("-") : num(c.play.spawns) + ", " + num(c.play.ledges);
+  });
+  std::printf("resting rooms (levels 2-5): every %d consecutive distances from the start hold a room of danger <= %d\n",
+              int(LEVEL_REST_SPAN), int(LEVEL_REST_DANGER));
+}
+
+// The structural checks fail always; the design rules of a pending level
+// only report ("pending redesign: ..."), and the rules over all levels fail
+// only for what the levels not pending break among themselves.
+int CheckLevelCommand(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  CheckOptions o;
+  if (!CheckOptionsRead(argc, argv, &o)) return Usage();
+  int failed = 0, failing = 0, waiting = 0;  // exit status, problems, problems pending
+  std::vector<Checked> levels;
+  for (const std::string& file : o.sources) {
+    std::vector<uint8_t> bytes;
+    Checked c;
+    c.file = file;
+    std::string error;
+    if (!FileRead(file, &bytes)) {
+      failed = Complain(file + ": cannot be read");
+    } else if (!LevelParse(std::string(bytes.begin(), bytes.end()), file, &c.model, &error)) {
+      failed = Complain(error);
+    } else {
+      levels.push_back(std::move(c));
+    }
+  }
+  if (levels.empty()) return 1;
+  const std::string assets = !o.assets.empty() ? o.assets : (fs::path(levels[0].file).parent_path() / "..").string();
+  std::vector<std::string> palms;
+  std::vector<uint8_t> palmSource;
+  std::string error;
+  const std::string palmFile = (fs::path(assets) / "text" / "palm.txt").string();
+  const bool havePalms = FileRead(palmFile, &palmSource) &&
+                         LevelPalmTexts(std::string(palmSource.begin(), palmSource.end()), palmFile, &palms, &error);
+  if (!havePalms) std::fprintf(stderr, "quibpack: warning: %s: no palm text, the palms' words are not judged\n", palmFile.c_str());
+  std::vector<PackEntry> resources;
+  std::error_code failure;
+  if (o.play && fs::is_directory(assets, failure)) {
+    BuildReport report;
+    AssetBuild(assets, &report);
+    resources = std::move(report.resources);
+  }
+  for (Checked& c : levels) {
+    const LevelStart start = LevelStartOf(c.model.level);
+    LevelTally t;
+    const std::vector<std::string> problems = LevelDesignCheck(c.model, start, &t);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", c.file.c_str(), p.c_str());
+    if (!problems.empty()) failed = 1;
+    failing += int(problems.size());
+    c.design = LevelRules(c.model, start, havePalms ? &palms : nullptr, &c.figures);
+    if (o.play && !problems.empty()) {
+      std::fprintf(stderr, "%s: the play checks are skipped until the structural checks pass\n", c.file.c_str());
+    } else if (o.play) {
+      const std::vector<std::string> played = LevelPlayCheck(c.model, resources.empty() ? nullptr : &resources, &c.play);
+      c.design.insert(c.design.end(), played.begin(), played.end());
+    }
+    const bool pending = o.pending.count(c.model.level) > 0;
+    for (const std::string& p : c.design) {
+      std::fprintf(stderr, "%s: %s%s\n", c.file.c_str(), pending ? "pending redesign: " : "", p.c_str());
+    }
+    if (!pending && !c.design.empty()) failed = 1;
+    (pending ? waiting : failing) += int(c.design.size());
+  }
+  std::vector<const LevelModel*> all, firm;
+  std::vector<LevelFigures*> allFigures, firmFigures;
+  std::vector<LevelFigures> firmCopies(levels.size());
+  for (size_t i = 0; i < levels.size(); i++) {
+    all.push_back(&levels[i].model);
+    allFigures.push_back(&levels[i].figures);
+    if (o.pending.count(levels[i].model.level)) continue;
+    firmCopies[i] = levels[i].figures;
+    firm.push_back(&levels[i].model);
+    firmFigures.push_back(&firmCopies[i]);
+  }
+  const std::vector<std::string> firmProblems = LevelGameRules(firm, firmFigures);
+  const std::vector<std::string> allProblems = LevelGameRules(all, allFigures);
+  for (const std::string& p : firmProblems) std::fprintf(stderr, "check-level: %s\n", p.c_str());
+  for (const std::string& p : allProblems) {
+    if (std::find(firmProblems.begin(), firmProblems.end(), p) == firmProblems.end()) {
+      std::fprintf(stderr, "check-level: pending redesign: %s\n", p.c_str());
+      waiting++;
+    }
+  }
+  if (!firmProblems.empty()) failed = 1;
+  failing += int(firmProblems.size());
+  PrintFigures(levels);
+  std::printf("%d problems, %d more pending redesign\n", failing, waiting);
   return failed;
 }
 
@@ -362,5 +610,6 @@ int main(int argc, char** argv) {
   if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
     return RenderLevelCommand(argc, argv);
   }
+  if (command == "manual" && argc == 4) return Manual(argv[2], argv[3]);
   return Usage();
 }

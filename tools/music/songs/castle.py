@@ -22,7 +22,7 @@ def haunted_hall(bank):
     pedal, the choir or the organ on the tune, toms and a distant crash.
     Two bars of organ alone, A, B, the fermata, A on the bell, and a
     twelve-bar B that ends on the dominant for the loop."""
-    k = kit(bank, tom=50, crash=28)
+    k = kit(bank, "castle", tom=50, crash=28)
     organ = Inst(bank["organ"], 38)
     pluck = Inst(bank["pluck"], 42)
     choir = Inst(bank["choir"], 50)
@@ -53,6 +53,9 @@ def haunted_hall(bank):
     line(tl, 3, tl.bar(30), CHOIR_B, choir, vib=0x41, vib_delay=3, release=0xA04, transpose=-12)
     line(tl, 3, tl.bar(38), "bb5/6 g5/6 | e5/6 g5/6 | c#5/12 | e5/6 r/6", choir, vib=0x41, vib_delay=3,
          release=0xA04, transpose=-12)
+    # the organ's intro and the fermata hushed, the bell's A soft, the last B full
+    for first, last, g in ((0, 2, 0.6), (2, 10, 0.85), (18, 22, 0.5), (22, 30, 0.7)):
+        tl.gain(tl.bar(first), tl.bar(last), g)
     tl.glob(0, 0xF, 110, prefer=(1, 2, 3, 0))
     return tl.to_module("haunted hall", kit_insts(k) + [organ, pluck, choir, bell])
 
@@ -74,7 +77,7 @@ def dungeon_march(bank):
     """5400: a slow march at 120 with snare rolls (retrigger), strings
     ostinato, the choir and the brass. One bar of drums, then A, B, A, B
     as sixteen-bar verses, the roll, and a closing A."""
-    k = kit(bank, snare=50)
+    k = kit(bank, "castle", snare=50)
     bass = Inst(bank["fingerbass"], 58)
     strings = Inst(bank["strings"], 40)
     choir = Inst(bank["choir"], 48)
@@ -104,6 +107,10 @@ def dungeon_march(bank):
     line(tl, 3, tl.bar(17), MARCH_TUNE_A, brass, vib=0x41, vib_delay=4, transpose=-12)
     line(tl, 3, tl.bar(25), MARCH_TUNE_B, brass, vib=0x41, vib_delay=4, transpose=-12)
     line(tl, 3, tl.bar(37), MARCH_TUNE_A, choir, vib=0x41, vib_delay=4, release=0xA04, transpose=-12)
+    # the choir's verses low, the brass's full, the roll growing from a hush
+    for first, last, g in ((0, 1, 0.6), (1, 9, 0.7), (9, 17, 0.8), (33, 34, 0.4), (34, 35, 0.55), (35, 36, 0.7),
+                           (36, 37, 0.85), (37, 45, 0.8)):
+        tl.gain(tl.bar(first), tl.bar(last), g)
     tl.glob(0, 0xF, 120, prefer=(1, 2, 3, 0))
     return tl.to_module("dungeon march", kit_insts(k) + [bass, strings, choir, brass])
 
@@ -111,13 +118,13 @@ def dungeon_march(bank):
 def castle_intro(bank):
     """6300: level 3 intro - an organ toccata figure, a timpani roll, the
     choir, then a creeping vamp."""
-    k = kit(bank, tom=56)
+    k = kit(bank, "castle", tom=56)
     organ = Inst(bank["organ"], 44)
     choir = Inst(bank["choir"], 50)
     pluck = Inst(bank["pluck"], 42)
     tl = Timeline(8 * 12, rpb=12)
     line(tl, 3, 0, "a5/1 g5/1 a5/10 | g5/1 f5/1 e5/1 d5/1 c#5/4 d5/4 | r/24",
-         organ, vib=0, release=0xA02)
+         organ, vib=0, release=0xA02, transpose=-12)
     tl.note(1, 0, midi("d3"), organ)
     tl.note(1, 24, midi("d2"), organ)
     drums(tl, 0, 24, "llllllllllll|x...........", k)

@@ -28,7 +28,7 @@ CLAV = [None, None, 2, None, None, 3, None, 2]
 def funky_forest(bank):
     """5100: swung sixteenths at 108 BPM: two bars of drums and bass, A, B,
     A, the break, B, and a two-bar tag back round."""
-    k = kit(bank)
+    k = kit(bank, "forest")
     bass = Inst(bank["fingerbass"], 62)
     clav = Inst(bank["clav"], 40)
     flute = Inst(bank["flute"], 50)
@@ -79,7 +79,7 @@ WALTZ_MEL_B = (
 def deep_woods(bank):
     """5300: a waltz in 3/4 (twelve-row bars) with no intro: A, A, B, A, the
     music box over B, and a six-bar coda that slows into the loop."""
-    k = kit(bank, woodblock=30)
+    k = kit(bank, "forest", woodblock=30)
     bass = Inst(bank["fingerbass"], 54)
     pluck = Inst(bank["pluck"], 46)
     flute = Inst(bank["flute"], 48)
@@ -117,7 +117,7 @@ def deep_woods(bank):
 
 def forest_intro(bank):
     """6400: level 2 intro - a bird-like flute call over the funk groove."""
-    k = kit(bank)
+    k = kit(bank, "forest")
     bass = Inst(bank["fingerbass"], 62)
     clav = Inst(bank["clav"], 40)
     flute = Inst(bank["flute"], 50)

@@ -30,8 +30,9 @@ def _anvils(tl, ch, bars, start_bar, anvil):
 def shiny_metal(bank):
     """5600: 132 BPM, sixteenth bass with portamento drops, square arpeggios.
     The anvil bars open it, then A, a sixteen-bar B (the lead, then the
-    pulse), A, and a two-bar stop that drops back into the anvils."""
-    k = kit(bank)
+    pulse), A, and a two-bar stop that drops back into the anvils. The anvil
+    bars and the stop are low, the pulse's B thin, the lead's B full."""
+    k = kit(bank, "metal")
     bass = Inst(bank["pickbass"], 60)
     arp = Inst(bank["square"], 30)
     lead = Inst(bank["sawlead"], 44)
@@ -64,18 +65,22 @@ def shiny_metal(bank):
     line(tl, 3, tl.bar(20), LEAD_B, pulse, vib=0x81, vib_delay=3, transpose=-12)
     line(tl, 3, tl.bar(28), LEAD_A, pulse, vib=0x81, vib_delay=3, transpose=-12)
     _anvils(tl, 3, 2, 36, anvil)
+    for first, last, g in ((0, 4, 0.55), (4, 12, 0.8), (20, 28, 0.6), (28, 36, 0.9), (36, 38, 0.6)):
+        tl.gain(tl.bar(first), tl.bar(last), g)
     tl.glob(0, 0xF, 132, prefer=(2, 3, 1, 0))
     return tl.to_module("shiny metal", kit_insts(k) + [bass, arp, lead, anvil, pulse])
 
 
 def metal_intro(bank):
     """6200: level 4 intro - anvil strikes, a rising arpeggio sweep, then the
-    machine groove."""
-    k = kit(bank)
+    machine groove. The chip voices stand level with the drums and the bass:
+    at this song's gain a softer square or pulse would round down to mix
+    volume 1 or 2."""
+    k = kit(bank, "metal")
     bass = Inst(bank["pickbass"], 60)
-    arp = Inst(bank["square"], 30)
-    anvil = Inst(bank["anvil"], 48)
-    pulse = Inst(bank["pulse"], 36)
+    arp = Inst(bank["square"], 50)
+    anvil = Inst(bank["anvil"], 56)
+    pulse = Inst(bank["pulse"], 60)
     tl = Timeline(6 * 16)
     for r, n in ((0, "e5"), (6, "e5"), (12, "b5"), (16, "e5"), (22, "e5"), (28, "f5")):
         tl.note(3, r, midi(n), anvil)

@@ -2,7 +2,7 @@
 (5700), and the level-5 intro jingle (6600)."""
 
 import audiolib as al
-from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, arp_note, broken,
+from modlib import (Inst, Timeline, kit, kit_insts, line, bassline, arp_chords, broken,
                     drums, midi, vary, fill_tails, fill_from)
 
 # 7/8 bars of fourteen rows: 2+2+3 eighths
@@ -32,8 +32,9 @@ SEVEN_FILL = "k.h.s.s.ssmmll"
 
 def whacky_mosaic(bank):
     """5700: 7/8 at 150 with no intro (A, B, A), a 4/4 interlude at 125, back
-    to 7/8 faster at 160 for B and a six-bar A that slows into the loop."""
-    k = kit(bank, woodblock=40)
+    to 7/8 faster at 160 for B and a six-bar A that slows into the loop. The
+    first A is light, the interlude hushed, the fast B the loudest."""
+    k = kit(bank, "mosaic", woodblock=40)
     bass = Inst(bank["pickbass"], 58)
     marimba = Inst(bank["marimba"], 54)
     arp = Inst(bank["pulse"], 28)
@@ -61,8 +62,8 @@ def whacky_mosaic(bank):
              [(0, "r", None), (4, "5", None), (8, "o", None), (10, "5", None), (12, "n", None)],
              rows_per_chord=14)
     arp_chords(tl, 2, r, seven1, arp, midi("c4"), rows_per_chord=14)
-    line(tl, 3, r, MARIMBA_A, marimba, vib=0, release=0)
-    line(tl, 3, r + 14 * 8, MARIMBA_B, marimba, vib=0, release=0)
+    line(tl, 3, r, MARIMBA_A, marimba, vib=0, release=0, transpose=-12)
+    line(tl, 3, r + 14 * 8, MARIMBA_B, marimba, vib=0, release=0, transpose=-12)
     line(tl, 3, r + 14 * 16, MARIMBA_A, square, vib=0x81, vib_delay=3, transpose=-12)
     tl.glob(r, 0xF, 150, prefer=(2, 1, 3, 0))
     r += 14 * len(seven1)
@@ -86,16 +87,21 @@ def whacky_mosaic(bank):
     arp_chords(tl, 2, r, seven2, arp, midi("c4"), rows_per_chord=14)
     line(tl, 3, r, MARIMBA_B, square, vib=0x81, vib_delay=3, transpose=-12)
     line(tl, 3, r + 14 * 8, " ".join(MARIMBA_A.split("|")[:4]) + " | g5/2 b5/2 d6/4 g6/6 | f6/2 d6/2 b5/4 g5/6",
-         marimba, vib=0, release=0)
+         marimba, vib=0, release=0, transpose=-12)
     tl.glob(r, 0xF, 160, prefer=(0, 1, 3, 2))
     # slow down into the loop: the last bar at 120
     tl.glob(rows - 7, 0xF, 120, prefer=(2, 1, 0, 3))
+    # the levels: the first A light, the interlude hushed, the fast B the loudest
+    four_at = 14 * len(seven1)
+    for first, last, g in ((0, 14 * 8, 0.7), (14 * 8, 14 * 16, 0.85), (four_at, four_at + 16 * len(four), 0.55),
+                           (four_at + 16 * len(four) + 14 * 8, rows, 0.8)):
+        tl.gain(first, last, g)
     return tl.to_module("whacky mosaic", kit_insts(k) + [bass, marimba, arp, clav, square])
 
 
 def mosaic_intro(bank):
     """6600: level 5 intro - a marimba cascade, chip stabs, then a 7/8 vamp."""
-    k = kit(bank, woodblock=44)
+    k = kit(bank, "mosaic", woodblock=44)
     bass = Inst(bank["pickbass"], 58)
     marimba = Inst(bank["marimba"], 56)
     arp = Inst(bank["pulse"], 28)
@@ -103,9 +109,7 @@ def mosaic_intro(bank):
     line(tl, 3, 0, "c6/1 g5/1 e5/1 c5/1 d5/1 e5/1 f#5/1 g#5/1 a#5/1 c6/1 d6/2 e6/4", marimba,
          vib=0, release=0)
     drums(tl, 0, 0, "b.b.w.w.b.w.x...", k)
-    tl.note(2, 12, midi("c4"), arp, fx=(0, 0x47))
-    for r in range(13, 16):
-        arp_note(tl, 2, r, midi("c4"), arp, 0x47)
+    arp_chords(tl, 2, 12, ["C"], arp, midi("c4"), rows_per_chord=4)
     chords = ["C", "Ab", "F", "G7"]
     for i in range(4):
         drums(tl, 0, 16 + 14 * i, (SEVEN_BEAT, SEVEN_BEAT2, SEVEN_BEAT, SEVEN_FILL)[i], k)
@@ -114,7 +118,7 @@ def mosaic_intro(bank):
              rows_per_chord=14)
     arp_chords(tl, 2, 16, chords, arp, midi("c4"), rows_per_chord=14)
     line(tl, 3, 16, "c5/2 e5/2 g5/2 e5/2 c6/6 | c6/2 ab5/2 eb5/2 c5/2 ab5/6 | a5/4 c6/4 f6/6 |"
-         " g5/2 b5/2 d6/4 g6/6", marimba, vib=0, release=0)
+         " g5/2 b5/2 d6/4 g6/6", marimba, vib=0, release=0, transpose=-12)
     tl.glob(0, 0xF, 150, prefer=(1, 2, 0))
     return tl.to_module("mosaic intro", kit_insts(k) + [bass, marimba, arp])
 

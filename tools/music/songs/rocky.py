@@ -44,8 +44,10 @@ def _guitar_chugs(tl, ch, bar, chords, gtr, figure):
 
 def rock_roads(bank):
     """5500: 140 BPM verse and chorus: a two-bar intro, verse, chorus,
-    verse, chorus, the half-time bridge, a last chorus and a four-bar outro."""
-    k = kit(bank)
+    verse, chorus, the half-time bridge, a last chorus and a four-bar outro.
+    The verses hold back (the guitar on the beats, the first verse quieter
+    still), the choruses drive, the bridge drops to half its level."""
+    k = kit(bank, "rocky")
     bass = Inst(bank["pickbass"], 58)
     gtr = Inst(bank["guitar"], 40)
     lead = Inst(bank["sawlead"], 46)
@@ -78,10 +80,13 @@ def rock_roads(bank):
     bassline(tl, 1, 0, chords, bass, midi("e2"),
              [(0, "r", None), (2, "r", None), (4, "o", None), (6, "r", None),
               (8, "r", None), (10, "r", None), (12, "5", None), (14, "n", None)])
-    # guitar: chugged power chords, muted hits between
+    # guitar: in the verses on the beats, in the choruses chugged power
+    # chords with muted hits between
     chug = "x.x.x-x.x.x.x-x."
+    beats = "x...x...x...x.x."
     _guitar_chugs(tl, 2, 0, chords[:2], gtr, "x.......x.....x.")
-    _guitar_chugs(tl, 2, 2, chords[2:34], gtr, chug)
+    for start, end in ((2, 10), (10, 18), (18, 26), (26, 34)):
+        _guitar_chugs(tl, 2, start, chords[start:end], gtr, beats if start in (2, 18) else chug)
     _guitar_chugs(tl, 2, 34, chords[34:42], gtr, "x.......x.......")  # half time: chords ring
     _guitar_chugs(tl, 2, 42, chords[42:], gtr, chug)
     # lead
@@ -92,6 +97,9 @@ def rock_roads(bank):
     line(tl, 3, tl.bar(34), MELODY_BRIDGE, lead, vib=0x41, transpose=-12)
     line(tl, 3, tl.bar(42), MELODY_CHORUS, lead, vib=0x81, vib_delay=3, transpose=-12)
     line(tl, 3, tl.bar(50), "a5/16 r/16 e5/8 ^b5/8 r/16", lead, vib=0x41, transpose=-12)
+    # the sections' levels: intro and outro low, verses held back, the bridge at half
+    for first, last, g in ((0, 2, 0.55), (2, 10, 0.7), (18, 26, 0.85), (34, 42, 0.5), (50, 54, 0.6)):
+        tl.gain(tl.bar(first), tl.bar(last), g)
     tl.glob(0, 0xF, 140, prefer=(1, 2, 3, 0))
     return tl.to_module("rocky roads", kit_insts(k) + [bass, gtr, lead])
 
@@ -113,8 +121,10 @@ SHUF_MELODY_B = (
 def boulder_shuffle(bank):
     """5800: E shuffle in 12/8 feel (rows of three), 100 BPM, brass riffs.
     No intro: twelve-bar choruses (the tune, then a four-bar turnaround for
-    the organ), the B strain, the stop time, and a last chorus."""
-    k = kit(bank)
+    the organ), the B strain, the stop time, and a last chorus. The first
+    chorus starts light, the B strain and the last chorus are the loudest,
+    the stop time drops away."""
+    k = kit(bank, "rocky")
     bass = Inst(bank["fingerbass"], 60)
     gtr = Inst(bank["guitar"], 36)
     lead = Inst(bank["brass"], 48)
@@ -152,7 +162,8 @@ def boulder_shuffle(bank):
     for i, name in enumerate(form):
         n = root_in(name, midi("e2"))
         r = tl.bar(i)
-        for off in (0,) if i in stop else (0, 2, 3, 5, 6, 8, 9, 11):
+        # the first chorus on the beats, stop time on the one, the rest shuffled
+        for off in (0,) if i in stop else (0, 3, 6, 9) if i < 12 else (0, 2, 3, 5, 6, 8, 9, 11):
             tl.note(2, r + off, n, gtr)
     t = -12
     answer = "a5/2 c#6/1 e6/3 c#6/3 a5/3 | g5/6 e5/6 | e5/2 g5/1 b5/3 g#5/3 e5/3 | d#5/9 r/3"
@@ -166,6 +177,8 @@ def boulder_shuffle(bank):
          organ, vib=0, release=0xA04, transpose=t)
     line(tl, 3, tl.bar(36), SHUF_MELODY, organ, vib=0, release=0xA04, transpose=t)
     line(tl, 3, tl.bar(44), answer, lead, vib=0x41, vib_delay=3, transpose=t)
+    for first, last, g in ((0, 12, 0.65), (12, 24, 0.85), (32, 36, 0.5)):
+        tl.gain(tl.bar(first), tl.bar(last), g)
     tl.glob(0, 0xF, 100, prefer=(1, 2, 3, 0))
     return tl.to_module("boulder shuffle", kit_insts(k) + [bass, gtr, lead, organ])
 
@@ -173,7 +186,7 @@ def boulder_shuffle(bank):
 def rocky_intro(bank):
     """6500: level 1 intro - a power-chord fanfare, then a four-bar vamp; the
     whole jingle loops while the intro screen waits."""
-    k = kit(bank)
+    k = kit(bank, "rocky")
     bass = Inst(bank["pickbass"], 58)
     gtr = Inst(bank["guitar"], 40)
     lead = Inst(bank["sawlead"], 46)
