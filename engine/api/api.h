@@ -74,6 +74,13 @@ enum : uint32_t {
   RES_MAX_SIZE = 64000,  // larger resources report size 0
 };
 
+// The data-file locations, in the order the loader tries them.
+enum : uint16_t {
+  RES_FOLDER_CURRENT = 0,  // the current directory
+  RES_FOLDER_USER = 1,     // the user's data directory
+  RES_FOLDER_INSTALL = 2,  // the installed data directory
+};
+
 // Audio rate codes (SndOpen) and their output rates.
 enum : uint8_t { SND_RATE_8000 = 0, SND_RATE_11025, SND_RATE_22050, SND_RATE_44100, SND_RATE_CODES };
 constexpr uint32_t SND_RATE_HZ[SND_RATE_CODES] = {8000, 11025, 22050, 44100};
@@ -88,6 +95,9 @@ void* SysGetGameRecord();                      // null when none is registered
 void SysSetGameRecord(void* record);           // null unregisters
 uint16_t ResGetSize(ResourceId id);            // 0 when absent, empty or > 64000
 void* ResLoad(ResourceId id);                  // new tracked block; null when absent
+// The folder of a data-file location (RES_FOLDER_*), as the loader searches
+// it; valid until the next call.
+const char* ResGetFolder(uint16_t location);
 void* SysAlloc(uint16_t size, uint32_t flags); // null when the table is full or no memory
 void SysFree(void* block);                     // null and untracked blocks ignored
 void SysRelease(void* block);                  // the same as SysFree
@@ -143,6 +153,19 @@ enum : uint8_t { APP_OPTIONS_MOST = 32 };
 // Fonts of AppInterface::drawText.
 enum : uint8_t { APP_FONT_SMALL = 0, APP_FONT_LARGE = 1 };
 
+// An option of the application's own on the command line, beside the
+// engine's, with a value or as a flag.
+struct AppCommandOption {
+  const char* name;   // "--level"; null ends the table
+  const char* value;  // what follows it, as the usage names it ("FILE"); null for a flag
+  const char* help;   // its line in the usage
+};
+// One the command line gave.
+struct AppCommandGiven {
+  const char* name;
+  const char* value;  // null for a flag
+};
+
 struct AppInterface {
   const char* (*getName)();                  // GameGetName: names the preferences file and the window
   void* (*getPrefsImage)();                  // GameGetPrefsImage: the block saved and loaded whole
@@ -160,6 +183,16 @@ struct AppInterface {
   // target only measures. The engine's controls card writes with it; null:
   // no card.
   int16_t (*drawText)(Surface* target, int16_t x, int16_t y, const char* text, uint8_t font);
+  // The application's own command-line options; null: none.
+  const AppCommandOption* commandOptions;
+  // Takes those the command line gave, in their order (count may be 0), once
+  // per run before anything starts: null when taken, else why they are
+  // refused (the program then exits 2); and once more with given null when
+  // the run is over, whatever happened, to let them go. Null: none are taken.
+  const char* (*takeCommandOptions)(const AppCommandGiven* given, int count);
+  // The preferences file's name in the user's data directory, asked after
+  // create; null, or a null answer: "<name>-preferences.dat".
+  const char* (*getPrefsName)();
 };
 
 // Runs the program: parses the command line, picks the backend, runs the
@@ -177,3 +210,6 @@ bool GamePrefsValid(const void* image, uint16_t size);  // the layout marks of a
 bool GameCreate();               // false: the loop does not run
 bool GameHandleEvent(const Event* event);  // true for the known event types
 void GameDestroy();
+const AppCommandOption* GameCommandOptions();  // --level, --room, --no-user-levels
+const char* GameTakeCommandOptions(const AppCommandGiven* given, int count);  // null when taken, else why not
+const char* GameGetPrefsName();  // "Quib-preferences-custom.dat" when a level is replaced; null otherwise

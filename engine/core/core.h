@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/api/api.h"
 
@@ -137,6 +138,7 @@ const char* SysAppName();    // "" when none
 const char* SysAppTitle();   // the window title: the table's title, else the name
 void* SysAppPrefsImage();    // null when none
 uint16_t SysAppPrefsSize();  // 0 when none
+std::string SysAppPrefsName();  // the preferences file's name: the application's, else "<name>-preferences.dat"
 bool SysAppPrefsValid(const void* image, uint16_t size);  // true when no application checks
 
 // Tracked memory (engine-internal routines).

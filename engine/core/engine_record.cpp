@@ -1,5 +1,6 @@
 // The engine record, the platform record, the game record registration and
 // the engine's side of the application interface.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +60,15 @@ void* SysAppPrefsImage() {
 bool SysAppPrefsValid(const void* image, uint16_t size) {
   const AppInterface* app = gEngine.app;
   return app == nullptr || app->prefsValid == nullptr || app->prefsValid(image, size);
+}
+
+std::string SysAppPrefsName() {
+  const AppInterface* app = gEngine.app;
+  const char* name = app != nullptr && app->getPrefsName != nullptr ? app->getPrefsName() : nullptr;
+  if (name != nullptr && name[0] != 0) return name;
+  char standard[64];
+  std::snprintf(standard, sizeof standard, "%s-preferences.dat", SysAppName());
+  return standard;
 }
 
 bool SysOptionOn(uint8_t index) { return index < APP_OPTIONS_MOST && (gEngine.appOptions & (1u << index)) != 0; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/data/data.h"
@@ -13,6 +14,25 @@
 namespace {
 void NameProgram(const AppInterface* app) {
   if (app != nullptr && app->getName != nullptr) PlatSetProgramName(app->getName());
+}
+
+const AppCommandOption* CommandOptionsOf(const AppInterface* app) {
+  return app != nullptr ? app->commandOptions : nullptr;
+}
+
+// The application's own command-line options handed over; false (told on
+// standard error) when it refuses them.
+bool HandOver(const AppInterface* app, const PlatOptions& options) {
+  if (app == nullptr || app->takeCommandOptions == nullptr) return true;
+  std::vector<AppCommandGiven> given;
+  for (const PlatCommandOption& o : options.commandOptions) {
+    given.push_back(AppCommandGiven{o.name.c_str(), o.flag ? nullptr : o.value.c_str()});
+  }
+  static const AppCommandGiven kNone{nullptr, nullptr};  // none given: still not the null of a run's end
+  const char* refused = app->takeCommandOptions(given.empty() ? &kNone : given.data(), int(given.size()));
+  if (refused == nullptr) return true;
+  std::fprintf(stderr, "%s\n", refused);
+  return false;
 }
 
 // The application's options that are on: the options file's (a window
@@ -68,7 +88,10 @@ int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const
   if (!AppOptionsOf(app, options, &appOptions)) return SYS_EXIT_USAGE;
   if (!options.dataDir.empty()) PlatSetUserDataDir(options.dataDir);
   int code = SYS_EXIT_NO_DISPLAY;
-  if (backend->open(options)) {
+  // the application's options may read the folders, which are known now
+  if (!HandOver(app, options)) {
+    code = SYS_EXIT_USAGE;
+  } else if (backend->open(options)) {
     PlatSelect(backend);
     code = SysMain(app, options.width, options.height, appOptions);
     PlatSelect(nullptr);
@@ -76,6 +99,7 @@ int SysRunBackend(const AppInterface* app, const PlatformBackend* backend, const
   } else {
     PlatReport("no display: the game does not start");
   }
+  if (app != nullptr && app->takeCommandOptions != nullptr) app->takeCommandOptions(nullptr, 0);
   if (!options.dataDir.empty()) PlatSetUserDataDir("");
   return code;
 }
@@ -104,8 +128,8 @@ int SysRunProgram(const AppInterface* app, int argc, char** argv) {
   NameProgram(app);  // for the usage text
   PlatOptions options;
   std::string error;
-  if (!PlatParseOptions(argc, argv, &options, &error)) {
-    const bool help = error == PlatUsage() || error == PlatVersion();
+  if (!PlatParseOptions(argc, argv, &options, &error, CommandOptionsOf(app))) {
+    const bool help = error == PlatUsage(CommandOptionsOf(app)) || error == PlatVersion();
     std::fprintf(help ? stdout : stderr, "%s%s", error.c_str(), help || error.back() == '\n' ? "" : "\n");
     return help ? SYS_EXIT_OK : SYS_EXIT_USAGE;
   }

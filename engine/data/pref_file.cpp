@@ -1,6 +1,6 @@
-// The preferences file "<name>-preferences.dat" in the user's data directory:
-// the byte image of the game's record, read once at start and written once
-// at exit. Writing goes to a temporary file in the same folder that is
+// The preferences file "<name>-preferences.dat", or the name the application
+// gives, in the user's data directory: the byte image of the game's record,
+// read once at start and written once at exit. Writing goes to a temporary file in the same folder that is
 // flushed to disk and then renamed over the old one, so the previous file
 // survives a crash or a full disk. A file that could not be read is never
 // written over, and a damaged one is kept aside before it is replaced.
@@ -34,11 +34,7 @@ struct PrefState {
 };
 PrefState gPref;
 
-std::string PrefFileName() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s-preferences.dat", SysAppName());
-  return name;
-}
+std::string PrefFileName() { return SysAppPrefsName(); }
 
 std::string BaseOf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -26,12 +26,16 @@ bool FindBuiltin(ResourceId id, const uint8_t** data, uint32_t* size) {
   return ResPackFind(ActivePack(), id, data, size);
 }
 
+std::string LocationFolder(int location) {
+  if (location == RES_FOLDER_CURRENT) return ".";
+  if (location == RES_FOLDER_USER) return PlatUserDataDir();
+  return gInstallOverridden ? gInstallOverride : PlatInstallDataDir();
+}
+
 std::string LocationPath(int location, ResourceId id) {
   char name[13];
   ResDataFileName(id, name);
-  if (location == 0) return name;
-  if (location == 1) return PlatUserDataDir() + "/" + name;
-  return (gInstallOverridden ? gInstallOverride : PlatInstallDataDir()) + "/" + name;
+  return location == RES_FOLDER_CURRENT ? std::string(name) : LocationFolder(location) + "/" + name;
 }
 
 // Opens the data file of one location: null when it is missing or refused
@@ -76,6 +80,12 @@ void* LoadDataFile(int location, ResourceId id) {
 }
 
 }  // namespace
+
+const char* ResGetFolder(uint16_t location) {
+  static std::string folder;
+  folder = LocationFolder(location <= RES_FOLDER_INSTALL ? int(location) : int(RES_FOLDER_INSTALL));
+  return folder.c_str();
+}
 
 void ResDataFileName(ResourceId id, char* name) { std::snprintf(name, 13, "xxxx%04x.bin", unsigned(id)); }
 

@@ -6,8 +6,16 @@
 #include <string>
 #include <vector>
 
-struct AppOption;  // engine/api/api.h
-struct PlatCard;   // engine/platform/platform.h
+struct AppOption;         // engine/api/api.h
+struct AppCommandOption;  // engine/api/api.h
+struct PlatCard;          // engine/platform/platform.h
+
+// One of the application's own command-line options as the command line gave it.
+struct PlatCommandOption {
+  std::string name;   // "--level"
+  std::string value;  // "" for a flag
+  bool flag = false;  // no value follows it
+};
 
 // What a window shows: the game's 160 x 160 frame, or the whole display.
 enum PlatView : uint8_t {
@@ -33,16 +41,20 @@ struct PlatOptions {
   std::vector<uint32_t> frameTicks;  // headless: ticks whose frame is saved as PNG
   std::string dataDir;        // overrides the user's data directory
   std::string recordPath;     // window: input is written here as a headless script
+  std::vector<PlatCommandOption> commandOptions;  // the application's own command-line options, in their order
 };
 
 // Display sizes the game takes: its 160 x 160 frame must fit.
 constexpr int PLAT_DISPLAY_MIN = 160;
 constexpr int PLAT_DISPLAY_MAX = 4096;
 
-// Parses the command line; false with a message in error when it is wrong,
-// or with the text --help or --version asks for.
-bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error);
-std::string PlatUsage();    // the --help text
+// Parses the command line, with the application's own command-line options
+// of commandTable (ended by a null name; null: none) kept in commandOptions;
+// false with a message in error when it is wrong, or with the text --help or
+// --version asks for.
+bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error,
+                      const AppCommandOption* commandTable = nullptr);
+std::string PlatUsage(const AppCommandOption* commandTable = nullptr);  // the --help text, with commandTable's lines
 std::string PlatVersion();  // the --version text: "<program> <version>"
 
 // The program's name, the application's name in lower case: it leads every

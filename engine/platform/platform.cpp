@@ -1,6 +1,7 @@
 // Backend selection, the command line, and the game's folders.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/api/api.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/options.h"
@@ -87,6 +89,25 @@ bool ParseTickList(const char* text, std::vector<uint32_t>* out) {
   return !out->empty();
 }
 
+// The application's command-line option of this name; null when it has none.
+const AppCommandOption* FindCommandOption(const AppCommandOption* table, const std::string& name) {
+  for (const AppCommandOption* o = table; o != nullptr && o->name != nullptr; o++) {
+    if (name == o->name) return o;
+  }
+  return nullptr;
+}
+
+// The usage lines of the application's command-line options, in the column of the engine's.
+std::string CommandUsage(const AppCommandOption* table) {
+  std::string text;
+  for (const AppCommandOption* o = table; o != nullptr && o->name != nullptr; o++) {
+    std::string left = std::string("  ") + o->name + (o->value != nullptr ? std::string(" ") + o->value : "");
+    left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
+    text += left + (o->help != nullptr ? o->help : "") + "\n";
+  }
+  return text;
+}
+
 // Creates every missing folder of path; true when it exists afterwards.
 bool MakeDirs(const std::string& path) {
   std::string part;
@@ -126,7 +147,7 @@ void PlatReport(const char* format, ...) {
   std::fputs(line.c_str(), stderr);
 }
 
-std::string PlatUsage() {
+std::string PlatUsage(const AppCommandOption* commandTable) {
   return std::string("usage: ") + gProgramName + " [options]\n" +
          "  --size WxH        display size in pixels (default 240x320; 160x160 and 176x220 work too)\n"
          "  --scale N         window scale (default: the largest that fits the desktop)\n"
@@ -140,7 +161,8 @@ std::string PlatUsage() {
          "  --script FILE     headless: input script\n"
          "  --ticks N         headless: close the window after N timer ticks\n"
          "  --frames DIR      headless: folder for saved frames (default: the current one)\n"
-         "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n"
+         "  --frame-at LIST   headless: ticks whose frame is saved, e.g. 10,250\n" +
+         CommandUsage(commandTable) +
          "  --help            this text\n"
          "  --version         the program's version\n"
          "files:\n"
@@ -153,7 +175,8 @@ std::string PlatUsage() {
 
 std::string PlatVersion() { return gProgramName + " " QUIB_VERSION "\n"; }
 
-bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error) {
+bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* error,
+                      const AppCommandOption* commandTable) {
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -171,7 +194,7 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
     } else if (arg == "--fullscreen") {
       options->fullscreen = true;
     } else if (arg == "--help" || arg == "-h") {
-      *error = PlatUsage();
+      *error = PlatUsage(commandTable);
       return false;
     } else if (arg == "--version") {
       *error = PlatVersion();
@@ -230,10 +253,18 @@ bool PlatParseOptions(int argc, char** argv, PlatOptions* options, std::string* 
       if (!need("a folder")) return false;
       options->dataDir = value;
       i++;
+    } else if (const AppCommandOption* own = FindCommandOption(commandTable, arg)) {
+      PlatCommandOption given{arg, "", own->value == nullptr};
+      if (!given.flag) {
+        if (!need(own->value)) return false;
+        given.value = value;
+        i++;
+      }
+      options->commandOptions.push_back(given);
     } else {
       Fail(error, "unknown option ", arg);
       error->append("\n");
-      error->append(PlatUsage());
+      error->append(PlatUsage(commandTable));
       return false;
     }
   }

@@ -1,9 +1,10 @@
-// Data formats: the S404 decruncher, the resource catalogue and (below) the
-// level and room data records.
+// Data formats: the S404 decruncher and cruncher, the resource catalogue and
+// (below) the level and room data records.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/api/api.h"
 #include "game/record/record.h"
@@ -38,6 +39,34 @@ bool S404Decrunch(const void* block, uint32_t blockSize, void* dest, uint32_t de
 // (S404_SPARE_WORDS) from a corrupt or incomplete one (S404_BROKEN).
 enum S404Status : uint8_t { S404_EXACT, S404_SPARE_WORDS, S404_BROKEN };
 S404Status S404DecrunchStatus(const void* block, uint32_t blockSize, void* dest, uint32_t destSize);
+
+// The other way, for the asset compiler and the levels the game compiles at
+// start (s404_crunch.cpp).
+enum : uint32_t {
+  S404_MAX_DISTANCE = 544 + (1u << 14),  // farthest match source with a 14-bit long offset
+};
+
+// A complete S404 block of data (security length 80, long-offset width 14),
+// zero-padded to a multiple of 4. The parse is optimal over the token costs
+// for the matches its finder sees (s404_crunch.cpp gives the bounds).
+std::vector<uint8_t> S404Crunch(const uint8_t* data, uint32_t size);
+
+// The plain bytes of a block; false when it is not a well-formed S404 block.
+bool S404Restore(const std::vector<uint8_t>& block, std::vector<uint8_t>* plain);
+
+// Bits in reading order, as the decruncher consumes them; used to lay out
+// blocks by hand (tests) and by the cruncher itself.
+struct S404BitWriter {
+  std::vector<uint8_t> bits;  // one 0/1 value per bit
+};
+void S404PutBits(S404BitWriter* writer, uint32_t value, int count);  // most significant first
+// A match: its length (2 or more) in the shortest code, then its distance
+// (1 to S404_MAX_DISTANCE) in the smallest offset class.
+void S404PutMatch(S404BitWriter* writer, uint32_t length, uint32_t distance);
+// The block for a bit sequence: unpacked length, first bit word taken from
+// the first (bit count mod 16) bits, zero-padded to a multiple of 4.
+std::vector<uint8_t> S404LayOut(const S404BitWriter& writer, uint32_t unpackedLength,
+                                uint16_t longWidth = 14);
 
 // ---------------------------------------------------------------------------
 // ProTracker module header (MOD_HEADER_SIZE bytes, big-endian words): where

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/api/api.h"
+#include "game/record/record.h"
 
 enum ScreenId : int16_t {
   SCREEN_NONE = 0,
@@ -20,6 +21,33 @@ enum : uint8_t {
   GAME_OPTION_HURT_FLASH = 0,
   GAME_OPTION_FALL_PROTECTION = 1,
 };
+
+// ---------------------------------------------------------------------------
+// Levels played in place of the shipped ones (game_levels.cpp): given by
+// --level or found in the levels folders (game_options.cpp, when the program
+// takes its options), or put by a tool. They hold for the run: GameDestroy
+// clears them. GameStart loads them into the level data table, a run with
+// any of them keeps its own preferences file, and a game in progress is
+// resumed only with the same levels (levelsMark).
+
+enum : uint8_t { LEVEL_PART_RECORDS = 0, LEVEL_PART_MAPS = 1, LEVEL_PARTS = 2 };
+constexpr const char* GAME_CUSTOM_PREFS = "Quib-preferences-custom.dat";
+
+// Level 1..5 played from these room records and room maps, crunched as the
+// pack stores them (at most RES_MAX_SIZE bytes each); mark tells these
+// levels from others (0 counts as 1); origin names the file. False, and
+// nothing changed, for a level outside 1..5 or a size out of range.
+bool GameLevelReplace(int16_t level, const uint8_t* records, uint32_t recordsSize, const uint8_t* maps,
+                      uint32_t mapsSize, uint32_t mark, const char* origin);
+bool GameLevelReplaced(int16_t level);
+const char* GameLevelOrigin(int16_t level);  // "" for none
+void GameLevelsClear();                      // the shipped levels again, no room start
+uint32_t GameLevelsMark();                   // of all replaced levels; 0 when none is replaced
+// A new tracked block holding resource id of a replaced level; null when
+// id is no level resource or its level is the shipped one.
+void* GameLevelLoad(ResourceId id);
+void GameLevelsSetRoomStart(const RoomStart& start);  // level 0: none
+RoomStart GameLevelsRoomStart();
 
 // The game screen's callbacks.
 const AppInterface* GameApp();  // the game's table for the engine's program entry

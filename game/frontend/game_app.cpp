@@ -31,7 +31,12 @@ bool GameCreate() {
 void GameDestroy() {
   SysFree(SysGetGameRecord());
   SysSetGameRecord(nullptr);
+  GameLevelsClear();
 }
+
+// A run with levels of the player's keeps its own file, so that the real
+// one's hiscores and game in progress are never overwritten.
+const char* GameGetPrefsName() { return GameLevelsMark() != 0 ? GAME_CUSTOM_PREFS : nullptr; }
 
 // The live callbacks, and their slots in the record image, which a loaded
 // image may have left set.
@@ -110,6 +115,9 @@ const AppInterface* GameApp() {
       .title = "Quib: or Smolderix (TROLK)",
       .options = kOptions,
       .drawText = GameDrawText,
+      .commandOptions = GameCommandOptions(),
+      .takeCommandOptions = GameTakeCommandOptions,
+      .getPrefsName = GameGetPrefsName,
   };
   return &kApp;
 }

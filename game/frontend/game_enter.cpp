@@ -1,4 +1,5 @@
-// Where the game begins: a resumed level or the intro story.
+// Where the game begins: a resumed level, the intro story, or a new game in
+// the room quib --room names.
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 
@@ -18,10 +19,21 @@ int16_t ResumeState(int16_t saved) {
   if (saved == PLAY_DYING) return PLAY_RESUME_DYING;
   return 0;
 }
+
+// quib --room: a new game at once, in the room LevelLoad starts that level in.
+void StartInRoom(GameRecord* rec, const RoomStart& start) {
+  rec->introState = rec->menuState = rec->hiscoreState = rec->endingState = 0;
+  rec->level = start.level;
+  rec->playState = PLAY_START;
+  rec->resumed = 0;
+}
 }  // namespace
 
 void GameEnter() {
   GameRecord* rec = GameRec();
+  // a game in progress on other levels than this run's is not resumed
+  const bool sameLevels = rec->levelsMark == GameLevelsMark();
+  rec->levelsMark = GameLevelsMark();
   if (rec->recordReady == 0) {
     for (int i = 0; i < 5; i++) {
       SysCopyString(rec->hiscoreNames[i], kDefaultHiscores[i].name);
@@ -33,7 +45,7 @@ void GameEnter() {
     rec->rowWipeActive = 0;
     rec->columnWipeActive = 0;
     rec->resumed = 1;
-    int16_t next = ResumeState(rec->playState);
+    int16_t next = sameLevels && GameRun()->roomStart.level == 0 ? ResumeState(rec->playState) : 0;
     if (next != 0) {
       rec->playState = next;
       if (next == PLAY_COMPLETE) rec->completePhase = 11;
@@ -41,6 +53,7 @@ void GameEnter() {
     }
     rec->resumed = 0;
   }
+  if (GameRun()->roomStart.level != 0) return StartInRoom(rec, GameRun()->roomStart);
   rec->introState = 1;
   rec->menuState = 0;
   rec->hiscoreState = 0;

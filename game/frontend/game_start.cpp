@@ -1,5 +1,6 @@
 // Game start-up and shutdown: the screen, the three off-screen images, every
-// image and level asset, the sound, and the settings of the last run.
+// image and level asset (a level of the player's in place of a shipped
+// one), the sound, and the settings of the last run.
 #include <cstring>
 
 #include "game/formats/formats.h"
@@ -113,7 +114,8 @@ void LoadAssets(GameLinks* links) {
       const CatalogueEntry& entry = entries[i];
       if (entry.table != pass || entry.slot < 0) continue;
       void** table = pass == CAT_TABLE_IMAGE ? links->imageTable : links->levelDataTable;
-      table[entry.slot] = LoadChecked(entry);
+      void* replaced = pass == CAT_TABLE_LEVEL ? GameLevelLoad(entry.id) : nullptr;
+      table[entry.slot] = replaced != nullptr ? replaced : LoadChecked(entry);
     }
   }
 }
@@ -162,6 +164,7 @@ void GameStart() {
   LoadAssets(links);
   std::memcpy(rec->songCycle, kSongCycle, sizeof kSongCycle);
   StartSound(rec);
+  GameRun()->roomStart = GameLevelsRoomStart();
   ScreenSwitch(SCREEN_GAME);
 }
 

@@ -76,10 +76,12 @@ void LevelLoad() {
   if (info != nullptr) {
     int slot = 2 * (rec->level - 1);
     if (rec->playState == PLAY_INTRO) {
-      rec->roomColumn = info->startColumn;
-      rec->roomRow = info->startRow;
-      rec->playerX = info->startX;
-      rec->playerY = info->startY;
+      const RoomStart& room = GameRun()->roomStart;
+      const bool inRoom = room.level == rec->level;  // quib --room
+      rec->roomColumn = inRoom ? room.column : info->startColumn;
+      rec->roomRow = inRoom ? room.row : info->startRow;
+      rec->playerX = inRoom ? room.x : info->startX;
+      rec->playerY = inRoom ? room.y : info->startY;
       rec->levelWidth = info->width;
       rec->levelHeight = info->height;
       Unpack(links->levelDataTable[slot], rec->rooms, sizeof rec->rooms);

@@ -249,8 +249,8 @@ struct SoundLinks {
 //   of another size loses the player's hiscores and game.
 // - A new saved field takes spare bytes: a padNNN field outside the stretches
 //   48..161 and 13488..33671, which are set again before use (pad1, pad18,
-//   pad40, pad47, pad166, pad226, pad13374, pad13446, pad13456, pad13464,
-//   pad33689, pad33697: 30 bytes). Every file written so far holds 0 there
+//   pad47, pad166, pad226, pad13374, pad13446, pad13456, pad13464,
+//   pad33689, pad33697: 26 bytes). Every file written so far holds 0 there
 //   (the record starts zero-filled and nothing writes them), so 0 must keep the
 //   meaning the game gave those bytes before the field existed: a file of an
 //   older game then reads as the new field at its default, and an older game
@@ -264,7 +264,7 @@ struct GameRecord {
   int16_t hiscoreScores[5];     // 8: best first
   uint8_t pad18[2];
   char hiscoreNames[5][4];      // 20: three initials and a zero byte
-  uint8_t pad40[4];
+  uint32_t levelsMark;          // 40: GameLevelsMark of the run that saved: its replaced levels; 0 the shipped ones
   int8_t savedMusicVolume;      // 44: 0..64 at the last shutdown
   int8_t savedEffectVolume;     // 45: 0..64
   int8_t savedSongIndex;        // 46: 0..7
@@ -408,6 +408,7 @@ static_assert(sizeof(GameRecord) == GAME_RECORD_SIZE);
 QUIB_AT(recordReady, 0, 1);
 QUIB_AT(hiscoreScores, 8, 10);
 QUIB_AT(hiscoreNames, 20, 20);
+QUIB_AT(levelsMark, 40, 4);
 QUIB_AT(savedMusicVolume, 44, 1);
 QUIB_AT(savedEffectVolume, 45, 1);
 QUIB_AT(savedSongIndex, 46, 1);
@@ -563,11 +564,20 @@ struct GameLinks {
   const uint8_t* wipeSource;    // the 160 x 160 picture it reveals; null reveals index 0
 };
 
+// Where play starts in place of a level's own start: quib --room, trying
+// one room of a level given on the command line. level 0: none.
+struct RoomStart {
+  int16_t level;
+  int16_t column, row;          // the room
+  int16_t x, y;                 // the hero's top-left corner, play-field pixels
+};
+
 // The game's run-time state that is not part of the saved image: zero-filled
 // at GameCreate, never written to the preferences file, free to change its
 // layout from one build to the next. State that need not survive a restart
 // goes here.
 struct GameRuntime {
+  RoomStart roomStart;          // set by GameStart; LevelLoad starts that level there
   // the player's options (set at GameStart from the engine's SysOptionOn)
   uint8_t hurtFlash;       // hurt-flash: every health loss flashes the hero and the HUD's health bar
   uint8_t fallProtection;  // fall-protection: the protection after a (re)spawn also holds a fall

@@ -93,6 +93,66 @@ TEST(Program, OptionsGiveTheirExitCodesAndOnlyAcceptedOnesRunTheGame) {
   EXPECT_TRUE(fs::exists(data.path + "/frame-00002.png"));
 }
 
+// The stand-in with options of its own and a preferences file of its own
+// name: what the command line gave reaches it in order, and what it
+// refuses stops the program before anything starts.
+struct OwnOptions {
+  std::vector<std::string> taken;
+  std::string refusal;
+};
+OwnOptions gOwn;
+const char* TakeOwn(const AppCommandGiven* given, int count) {
+  for (int i = 0; i < count; i++) {
+    gOwn.taken.push_back(std::string(given[i].name) + "=" + (given[i].value != nullptr ? given[i].value : "(flag)"));
+    if (given[i].value != nullptr && std::string(given[i].value) == "no") gOwn.refusal = "--thing: no is refused";
+  }
+  return gOwn.refusal.empty() ? nullptr : gOwn.refusal.c_str();
+}
+const char* OwnPrefsName() { return "Own-preferences.dat"; }
+
+TEST(Program, TheApplicationsOwnOptionsReachItInOrderAndItsRefusalExits2) {
+  static const AppCommandOption kOwn[] = {{"--thing", "X", "a thing"}, {"--flag", nullptr, "a flag"}, {nullptr, nullptr, nullptr}};
+  AppInterface app = *FakeApp();
+  app.commandOptions = kOwn;
+  app.takeCommandOptions = TakeOwn;
+  app.getPrefsName = OwnPrefsName;
+  ScratchDataDir data;
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::vector<std::string> taken;
+    bool runs;
+  } cases[] = {
+      {{"--headless", "--flag", "--ticks", "2", "--thing", "a", "--thing", "b"}, SYS_EXIT_OK,
+       {"--flag=(flag)", "--thing=a", "--thing=b"}, true},
+      {{"--headless", "--ticks", "2"}, SYS_EXIT_OK, {}, true},
+      {{"--headless", "--ticks", "2", "--thing", "no"}, SYS_EXIT_USAGE, {"--thing=no"}, false},
+      {{"--headless", "--ticks", "2", "--thing"}, SYS_EXIT_USAGE, {}, false},  // needs its value
+      {{"--headless", "--ticks", "2", "--flag=1"}, SYS_EXIT_USAGE, {}, false},
+  };
+  for (const Case& c : cases) {
+    FakeReset();
+    gOwn = OwnOptions();
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "quib");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SysRunProgram(&app, int(words.size()), argv.data()), c.code) << words.back();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gOwn.taken, c.taken) << words.back();
+    EXPECT_EQ(!Fake().calls.empty(), c.runs) << words.back();
+    if (!gOwn.refusal.empty()) {
+      EXPECT_EQ(said, gOwn.refusal + "\n");
+    }
+  }
+  EXPECT_TRUE(fs::exists(data.path + "/Own-preferences.dat"));
+  EXPECT_FALSE(fs::exists(data.path + "/Quib-preferences.dat"));
+  const std::string usage = PlatUsage(kOwn);
+  EXPECT_NE(usage.find("  --thing X         a thing\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  --flag            a flag\n"), std::string::npos) << usage;
+}
+
 // The headless backend with one of its services refused.
 struct Refusal {
   const char* what;

@@ -2,6 +2,7 @@
 // module through the replay, and the game on a damaged preferences image.
 // Each input gets a freshly started engine and a zeroed game record.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,13 +110,54 @@ void ReplaceSlot(void** slot, void* block) {
 }
 }  // namespace
 
-// Input: level and form byte (bit 7: the resources as crunched blocks, else
-// the plain bytes the blocks decrunch to), the start room's column and row,
-// then three pieces of a 16-bit length each: room records, room maps and
-// palm text (repeated to the text's size); the rest holds the buttons.
+// The path of quib --level FILE [--room C,R]: the file given to the game's
+// options as the command line gives it; a level they take is played from a
+// new game (in the room, with --room) through the game's own start-up.
+void PlayLevelFile(FuzzReader* in, bool room) {
+  char roomText[16] = "";
+  if (room) {
+    const unsigned column = in->Byte() % 16;
+    std::snprintf(roomText, sizeof roomText, "%u,%u", column, unsigned(in->Byte() % 16));
+  }
+  size_t buttonCount = 0, fileSize = 0;
+  const uint8_t* buttons = in->Take(in->Byte(), &buttonCount);
+  const uint8_t* file = in->Rest(&fileSize);
+  const std::string path = FuzzWriteFile("input.level", file, fileSize);
+  std::vector<AppCommandGiven> given = {{"--level", path.c_str()}, {"--no-user-levels", nullptr}};
+  if (room) given.push_back(AppCommandGiven{"--room", roomText});
+  if (GameTakeCommandOptions(given.data(), int(given.size())) != nullptr) return;
+  int16_t level = LEVEL_FIRST;
+  while (level < LEVEL_LAST && !GameLevelReplaced(level)) level++;
+  FuzzCheck(GameLevelReplaced(level), "a level taken is in place");
+  StartEngine();
+  GameRecord* rec = GameRec();
+  Deliver(EVT_START);
+  if (!room) {
+    rec->introState = rec->menuState = rec->hiscoreState = rec->endingState = 0;
+    rec->level = level;
+    rec->playState = PLAY_START;
+  }
+  FuzzCheck(rec->playState == PLAY_START && rec->level == level, "a new game on the level given");
+  RunTicks(buttons, buttonCount);
+  Deliver(EVT_QUIT);
+  StopEngine();
+  FuzzCheck(!GameLevelReplaced(level), "the levels go with the game");
+}
+
+// Input: level and form byte (bit 6: the rest is for the --level path,
+// PlayLevelFile: with bit 5 a room's column and row bytes for --room, then
+// a count of button bytes, the buttons, and the level file; bit 7: the
+// resources as crunched blocks, else the plain bytes the blocks decrunch
+// to), the start room's column and row, then three pieces of a 16-bit
+// length each: room records, room maps and palm text (repeated to the
+// text's size); the rest holds the buttons.
 int FuzzLevelLoad(const uint8_t* data, size_t size) {
   FuzzReader in{data, size};
   const uint8_t form = in.Byte();
+  if (form & 0x40) {
+    PlayLevelFile(&in, (form & 0x20) != 0);
+    return 0;
+  }
   const int16_t level = int16_t(LEVEL_FIRST + (form & 0x7F) % LEVEL_LAST);
   const bool crunched = (form & 0x80) != 0;
   const LevelGrid grid = LEVEL_GRIDS[level - 1];

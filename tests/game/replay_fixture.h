@@ -1,6 +1,6 @@
-// Whole games replayed headless: the built-in pack with the small levels of
-// tests/game/replays/levels in place of the level data, a replay script from
-// tests/game/replays, and the pages the game went through, tick by tick.
+// Whole games replayed headless: a replay script from tests/game/replays,
+// the small levels of tests/game/replays/levels given as --level (or the
+// shipped ones), and the pages the game went through, tick by tick.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"
 #include "tests/game/run_fixture.h"
-#include "tools/quibpack/quibpack.h"
 
 namespace replay_test {
 
@@ -46,38 +45,23 @@ inline std::string Describe(const Pages& p) {
   return text;
 }
 
-// The built-in pack with the test levels as resources 2000..2090.
-class ReplayPack {
- public:
-  ReplayPack() {
-    const ResPack builtin = ResBuiltinPack();
-    std::vector<PackEntry> entries;
-    EXPECT_TRUE(PackRead(std::vector<uint8_t>(builtin.data, builtin.data + builtin.size), &entries));
-    namespace fs = std::filesystem;
-    for (const auto& file : fs::directory_iterator(ReplayPath("levels"))) {
-      LevelModel model;
-      std::vector<uint8_t> records, maps;
-      std::string error;
-      EXPECT_TRUE(LevelSourceCompile(TextOf(file.path().string()), file.path().filename().string(), &model, &records,
-                                     &maps, &error))
-          << error;
-      Put(&entries, ResourceId(LEVEL_RECORDS_FIRST + LEVEL_RESOURCE_STEP * (model.level - 1)), records);
-      Put(&entries, ResourceId(LEVEL_MAPS_FIRST + LEVEL_RESOURCE_STEP * (model.level - 1)), maps);
-    }
-    bytes = PackWrite(entries);
-    pack = ResPack{bytes.data(), static_cast<uint32_t>(bytes.size())};
-    ResUsePack(&pack);
-  }
-  ~ReplayPack() { ResUsePack(nullptr); }
+// The small test levels of tests/game/replays/levels, given as the command
+// line gives levels of the player's (--level), one for each level.
+inline std::vector<PlatCommandOption> TestLevels() {
+  std::vector<std::string> files;
+  for (const auto& file : std::filesystem::directory_iterator(ReplayPath("levels"))) files.push_back(file.path().string());
+  std::sort(files.begin(), files.end());
+  std::vector<PlatCommandOption> given;
+  for (const std::string& file : files) given.push_back(PlatCommandOption{"--level", file, false});
+  return given;
+}
 
- private:
-  static void Put(std::vector<PackEntry>* entries, ResourceId id, const std::vector<uint8_t>& plain) {
-    std::erase_if(*entries, [id](const PackEntry& e) { return e.id == id; });
-    entries->push_back(PackEntry{id, S404Crunch(plain.data(), static_cast<uint32_t>(plain.size()))});
-  }
-  std::vector<uint8_t> bytes;
-  ResPack pack{};
-};
+// The preferences file a run with these options keeps: its own when it
+// plays levels of the player's.
+inline std::string PrefsPath(const std::string& dir, const std::vector<PlatCommandOption>& game) {
+  const bool custom = std::any_of(game.begin(), game.end(), [](const PlatCommandOption& o) { return o.name == "--level"; });
+  return dir + "/" + (custom ? GAME_CUSTOM_PREFS : "Quib-preferences.dat");
+}
 
 struct Replay {
   std::vector<Pages> pages;                  // after each tick, from tick 1
@@ -133,13 +117,16 @@ inline std::vector<uint8_t> WithoutClock(std::vector<uint8_t> image) {
 }
 
 // Runs a script (a file of tests/game/replays, or text) headless in dir
-// (preferences and saved frames) until it quits or ticks have passed;
-// watch, when given, sees the record after every tick.
+// (preferences and saved frames) until it quits or ticks have passed, with
+// the game's own options game (as TestLevels); watch, when given, sees the
+// record after every tick.
 inline Replay RunReplay(const std::string& dir, const std::string& script, uint32_t ticks,
                         const std::vector<uint32_t>& frameTicks = {},
-                        const std::function<void(const GameRecord*)>& watch = {}) {
+                        const std::function<void(const GameRecord*)>& watch = {},
+                        const std::vector<PlatCommandOption>& game = {}) {
   Replay replay;
-  const PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
+  PlatOptions options = HeadlessRunOptions(dir, script, ticks, frameTicks);
+  options.commandOptions = game;
   SetTickHook([&replay, &watch](uint32_t) {
     const GameRecord* rec = GameRec();
     if (watch) watch(rec);
@@ -154,7 +141,7 @@ inline Replay RunReplay(const std::string& dir, const std::string& script, uint3
     std::snprintf(name, sizeof name, "/frame-%05u.png", t);
     replay.frames.push_back(FileBytes(dir + name));
   }
-  replay.prefs = FileBytes(dir + "/Quib-preferences.dat");
+  replay.prefs = FileBytes(PrefsPath(dir, game));
   return replay;
 }
 

@@ -16,9 +16,8 @@ constexpr uint32_t kLongest = 4000;  // ticks; the whole game quits by itself be
 const std::vector<uint32_t> kFrameTicks = {104, 109, 150, 400, 663, 670, 800, 3044};
 
 TEST(WholeGame, FromTheFirstStartThroughEveryLevelToTheHiscoreEntry) {
-  ReplayPack pack;
   ScratchUserDir data;
-  const Replay game = RunReplay(data.path, TextOf(ReplayPath("whole-game.replay")), kLongest, kFrameTicks);
+  const Replay game = RunReplay(data.path, TextOf(ReplayPath("whole-game.replay")), kLongest, kFrameTicks, {}, TestLevels());
   ASSERT_LT(game.pages.size(), kLongest) << "the script's Escape should end the run\n" << game.Changes();
   uint32_t at = game.FirstTick(&Pages::menu, MENU_RUN);
   ASSERT_NE(at, 0u) << game.Changes();
@@ -60,18 +59,17 @@ TEST(WholeGame, FromTheFirstStartThroughEveryLevelToTheHiscoreEntry) {
   for (size_t i = 0; i < kFrameTicks.size(); i++) EXPECT_FALSE(game.frames[i].empty()) << kFrameTicks[i];
 
   // the next run shows the new entry in the table: the menu left idle
-  const Replay next = RunReplay(data.path, TextOf(ReplayPath("next-run.replay")), kLongest, {480});
+  const Replay next = RunReplay(data.path, TextOf(ReplayPath("next-run.replay")), kLongest, {480}, {}, TestLevels());
   ASSERT_NE(next.FirstTick(&Pages::hiscore, HISCORE_TABLE), 0u) << next.Changes();
   EXPECT_EQ(std::string(next.last.hiscoreNames[entry]), "CAB");
   EXPECT_EQ(next.last.hiscoreScores[entry], score);
 }
 
 TEST(WholeGame, TheSameReplayGivesTheSameFramesAndPreferences) {
-  ReplayPack pack;
   ScratchUserDir a, b;
   const std::string script = TextOf(ReplayPath("whole-game.replay"));
-  const Replay first = RunReplay(a.path, script, kLongest, kFrameTicks);
-  const Replay second = RunReplay(b.path, script, kLongest, kFrameTicks);
+  const Replay first = RunReplay(a.path, script, kLongest, kFrameTicks, {}, TestLevels());
+  const Replay second = RunReplay(b.path, script, kLongest, kFrameTicks, {}, TestLevels());
   EXPECT_EQ(first.pages, second.pages);
   for (size_t i = 0; i < kFrameTicks.size(); i++) {
     EXPECT_FALSE(first.frames[i].empty());
@@ -81,15 +79,14 @@ TEST(WholeGame, TheSameReplayGivesTheSameFramesAndPreferences) {
 }
 
 TEST(WholeGame, AProgramClosedOnTheCompletionScreenShowsItAgainWithoutASecondBonus) {
-  ReplayPack pack;
   ScratchUserDir data;
-  const Replay first = RunReplay(data.path, TextOf(ReplayPath("quit-on-completion.replay")), kLongest);
+  const Replay first = RunReplay(data.path, TextOf(ReplayPath("quit-on-completion.replay")), kLongest, {}, {}, TestLevels());
   ASSERT_EQ(first.last.playState, PLAY_COMPLETE) << first.Changes();
   ASSERT_EQ(first.last.completePhase, COMPLETE_SHOWN);
   const int16_t score = first.last.score, lives = first.last.lives;
   EXPECT_GT(score, first.last.levelStartScore);
 
-  const Replay next = RunReplay(data.path, TextOf(ReplayPath("resume-completion.replay")), kLongest, {10});
+  const Replay next = RunReplay(data.path, TextOf(ReplayPath("resume-completion.replay")), kLongest, {10}, {}, TestLevels());
   ASSERT_GE(next.pages.size(), 20u);
   EXPECT_EQ(next.pages[0].play, PLAY_COMPLETE) << next.Changes();
   EXPECT_FALSE(next.frames[0].empty());
@@ -100,13 +97,13 @@ TEST(WholeGame, AProgramClosedOnTheCompletionScreenShowsItAgainWithoutASecondBon
 }
 
 TEST(WholeGame, AProgramClosedInTheMiddleOfARoomResumesThere) {
-  ReplayPack pack;
   ScratchUserDir data;
   const Replay first = RunReplay(data.path, "30 press RETURN\n60 press RETURN\n90 press RETURN\n100 down RIGHT\n"
-                                            "140 press RETURN\n200 up RIGHT\n210 press ESCAPE\n", kLongest);
+                                            "140 press RETURN\n200 up RIGHT\n210 press ESCAPE\n", kLongest, {}, {},
+                                 TestLevels());
   ASSERT_EQ(first.last.playState, PLAY_RUN) << first.Changes();
   ASSERT_EQ(first.last.roomColumn, 3);
-  const Replay next = RunReplay(data.path, "", 3);
+  const Replay next = RunReplay(data.path, "", 3, {}, {}, TestLevels());
   EXPECT_EQ(next.pages[0].play, PLAY_ENTER_ROOM) << next.Changes();
   EXPECT_EQ(next.last.playState, PLAY_RUN);
   EXPECT_EQ(next.last.level, 1);
@@ -127,13 +124,13 @@ void PushKey(SDL_Scancode code) {
 TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ReplayPack pack;
   ScratchUserDir window, headless;
   const std::string record = window.path + "/session.txt";
   PlatOptions options;
   options.scale = 1;
   options.dataDir = window.path;
   options.recordPath = record;
+  options.commandOptions = TestLevels();
   std::vector<Pages> atWindow;
   GameRecord windowEnd{};
   SetStartHook([] { PushKey(SDL_SCANCODE_Q); });  // puts the first start's controls card away
@@ -162,14 +159,14 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
   EXPECT_TRUE(reached(PLAY_MENU));
   EXPECT_GT(windowEnd.playerX, 75);  // he walked
 
-  const Replay replay = RunReplay(headless.path, TextOf(record), 0);
+  const Replay replay = RunReplay(headless.path, TextOf(record), 0, {}, {}, TestLevels());
   EXPECT_EQ(replay.pages, atWindow) << TextOf(record);
   EXPECT_EQ(replay.last.playerX, windowEnd.playerX);
   EXPECT_EQ(replay.last.score, windowEnd.score);
   // the same game, apart from the clock readings: the window's clock tells the date, the headless one starts
   // on a fixed day
   EXPECT_EQ(WithoutClock(WithoutMixing(replay.prefs)),
-            WithoutClock(WithoutMixing(FileBytes(window.path + "/Quib-preferences.dat"))));
+            WithoutClock(WithoutMixing(FileBytes(PrefsPath(window.path, TestLevels())))));
 }
 
 }  // namespace
@@ -178,18 +175,18 @@ TEST(WholeGame, PlayRecordedAtTheWindowReplaysHeadlessToTheSameEnd) {
 // conversion of every pixel shows: through wipes, palette changes, the
 // story's pictures, the overlays and every level.
 TEST(WholeGame, ChangedBlockPresentsShowWhatWholeConversionsShow) {
-  ReplayPack pack;
   auto hashes = [](bool whole) {
     std::vector<uint64_t> seen;
     ScratchUserDir data;
-    RunReplay(data.path, TextOf(ReplayPath("whole-game.replay")), kLongest, {}, [&seen, whole](const GameRecord*) {
+    auto watch = [&seen, whole](const GameRecord*) {
       EngineRecord* e = SysEngine();
       e->presentWhole = whole ? 1 : 0;
       uint64_t h = 1469598103934665603ull;
       const uint16_t* frame = e->platform->framePixels;
       for (size_t i = 0; i < size_t(e->screenWidth) * e->screenHeight; i++) h = (h ^ frame[i]) * 1099511628211ull;
       seen.push_back(h);
-    });
+    };
+    RunReplay(data.path, TextOf(ReplayPath("whole-game.replay")), kLongest, {}, watch, TestLevels());
     return seen;
   };
   const std::vector<uint64_t> changed = hashes(false), whole = hashes(true);

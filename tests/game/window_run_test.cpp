@@ -43,12 +43,12 @@ struct WindowRun {
   static int Run(const std::string& dataDir) {
     PlatOptions options;
     options.dataDir = dataDir;
+    options.commandOptions = TestLevels();
     return RunWatched(options);
   }
 };
 
 TEST(WindowRun, EscapePausesPlayAndGoesOnAndClosingTheWindowSavesTheGame) {
-  ReplayPack pack;
   ScratchUserDir data;
   WindowRun window;
   std::vector<int16_t> play;
@@ -76,7 +76,7 @@ TEST(WindowRun, EscapePausesPlayAndGoesOnAndClosingTheWindowSavesTheGame) {
   EXPECT_EQ(at(129), PLAY_MENU);
   EXPECT_TRUE(reached(131, 140, PLAY_RUN)) << "and Escape again went on";
   EXPECT_EQ(at(159), PLAY_RUN);
-  const std::vector<uint8_t> saved = FileBytes(data.path + "/Quib-preferences.dat");
+  const std::vector<uint8_t> saved = FileBytes(PrefsPath(data.path, TestLevels()));
   ASSERT_EQ(saved.size(), size_t(GAME_RECORD_SIZE)) << "the close saved the game";
   GameRecord rec;
   std::memcpy(&rec, saved.data(), sizeof rec);
@@ -92,7 +92,6 @@ uint32_t PushShiftLater(uint32_t, void*) {
 }
 
 TEST(WindowRun, TheControlsCardOfAFirstStartWaitsForAnyKeyAndNeverComesAgain) {
-  ReplayPack pack;
   ScratchUserDir data;
   WindowRun window;
   constexpr uint32_t kWaitMs = 600;
@@ -136,14 +135,13 @@ TEST(WindowRun, TheControlsCardOfAFirstStartWaitsForAnyKeyAndNeverComesAgain) {
 }
 
 TEST(WindowRun, AStylusLeftPressedInThePreferencesDoesNotPauseADisplayWithoutOne) {
-  ReplayPack pack;
   ScratchUserDir data;
   // into level 1's play, and out of the program mid-room
   const Replay first = RunReplay(data.path, "30 press RETURN\n60 press RETURN\n90 press RETURN\n120 press ESCAPE\n",
-                                 kLongest);
+                                 kLongest, {}, {}, TestLevels());
   ASSERT_EQ(first.last.playState, PLAY_RUN) << first.Changes();
   // as a run that quit with the mouse button held in the frame saves it
-  const std::string path = data.path + "/Quib-preferences.dat";
+  const std::string path = PrefsPath(data.path, TestLevels());
   std::vector<uint8_t> image = FileBytes(path);
   ASSERT_EQ(image.size(), size_t(GAME_RECORD_SIZE));
   GameRecord rec;
@@ -156,6 +154,7 @@ TEST(WindowRun, AStylusLeftPressedInThePreferencesDoesNotPauseADisplayWithoutOne
 
   PlatOptions options = HeadlessRunOptions(data.path, "", 60);
   options.width = options.height = 160;  // no stylus
+  options.commandOptions = TestLevels();
   std::vector<int16_t> play;
   SetTickHook([&](uint32_t) { play.push_back(GameRec()->playState); });
   ASSERT_EQ(RunWatched(options), SYS_EXIT_OK);

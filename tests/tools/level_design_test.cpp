@@ -146,7 +146,7 @@ TEST(ShippedLevels, UseEverythingTheGameHas) {
   EXPECT_TRUE(tutorial) << "message 0 lies in the start room of level 1";
 }
 
-// Each fault on a copy of level 1, and the line that names it.
+// Each fault on a copy of level 1, and the line that names it (or its end).
 TEST(LevelDesignCheck, FindsTheFaults) {
   struct Case {
     const char* what;
@@ -162,10 +162,10 @@ TEST(LevelDesignCheck, FindsTheFaults) {
        "room 0,0: left edge open at row 1 off the level's edge"},
       {"an enemy of another world",
        [](LevelModel& m) { Room(m, 2, 0).enemies[4] = EnemyRecord{15, ENEMY_LEFT, 3, 6, 0}; },
-       "room 2,0: enemy 4 is of kind 15, not of level 1"},
+       "room 2,0: enemy 4: is of kind 15, not of level 1"},
       {"an item in the top wall",
        [](LevelModel& m) { Room(m, 2, 0).items[9] = ItemRecord{ITEM_TREASURE_FIRST, 1, 10, 4, 0}; },
-       "room 2,0: item 9 lies in a wall at cell 10,4"},
+       "room 2,0: item 9: lies in a wall at cell 10,4"},
       {"a gate without its switch",
        [](LevelModel& m) {
          for (LevelRoom& room : m.rooms) {
@@ -174,7 +174,7 @@ TEST(LevelDesignCheck, FindsTheFaults) {
            }
          }
        },
-       "link 1: a gate without a switch"},
+       ": link 1: a gate without a switch"},  // told at the first gate, wherever it lies
       {"the key of the exit door taken away",
        [](LevelModel& m) {
          for (LevelRoom& room : m.rooms) {
@@ -183,7 +183,7 @@ TEST(LevelDesignCheck, FindsTheFaults) {
            }
          }
        },
-       "the exit cannot be reached from the start"},
+       ": the exit cannot be reached from the start"},
       {"a start in the air",
        [](LevelModel& m) {
          for (int c = 0; c < ROOM_COLUMNS; c++) m.rooms[2].map[8 * ROOM_COLUMNS + c] = c == 0 || c == 31 ? 1 : 0;
@@ -197,7 +197,7 @@ TEST(LevelDesignCheck, FindsTheFaults) {
     c.breakIt(m);
     const std::vector<std::string> problems = LevelDesignCheck(m, StartOf(1), nullptr);
     bool found = false;
-    for (const std::string& p : problems) found = found || p == c.expected;
+    for (const std::string& p : problems) found = found || p.ends_with(c.expected);
     EXPECT_TRUE(found) << c.what << ", found:\n" << Lines(problems);
   }
 }

@@ -83,7 +83,7 @@ TEST_F(LevelTiledTest, ShippedLevelsComeBackFromTiledUnchanged) {
   }
 }
 
-// What a map must hold, and the line that says what it lacks.
+// What a map must hold, and the line that says what it lacks, at the place in the map.
 TEST(LevelTiledRead, RefusesWhatIsNotALevel) {
   LevelModel model;
   ASSERT_TRUE(LevelCreate(1, &model));
@@ -108,20 +108,20 @@ TEST(LevelTiledRead, RefusesWhatIsNotALevel) {
     std::string text, expected;
   };
   const Case cases[] = {
-      {"<map", "a.tmx: line 1: "},
+      {"<map", "a.tmx:1:1: "},
       {replaced("<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zlib\">"),
-       "a.tmx: tile layer data is compressed (zlib): save it as CSV or uncompressed Base64"},
+       "a.tmx:10:3: tile layer data is compressed (zlib): save it as CSV or uncompressed Base64"},
       {replaced("name=\"level\" type=\"int\" value=\"1\"", "name=\"level\" type=\"int\" value=\"7\""),
-       "a.tmx: the map has no level property 1..5"},
+       "a.tmx:4:4: the map has no level property 1..5"},
       {replaced("width=\"160\" height=\"130\"", "width=\"150\" height=\"130\""),
-       "a.tmx: the map is 150 x 130 cells, level 1 is 160 x 130"},
+       "a.tmx:2:1: the map is 150 x 130 cells, level 1 is 160 x 130"},
       {replaced("name=\"slot\" type=\"int\" value=\"3\"", "name=\"slot\" type=\"int\" value=\"12\""),
-       "a.tmx: item at 20,80: slot 12, expected 0..9"},
+       "a.tmx:153:3: item at 20,80: slot 12, expected 0..9"},
       {replaced("name=\"message\" type=\"int\" value=\"7\"", "name=\"message\" type=\"int\" value=\"70\""),
-       "a.tmx: room 0,0: item 3: palm message 70, expected 0..61"},
+       "a.tmx:153:3: room 0,0: item 3: palm message 70, expected 0..61"},
       {replaced("name=\"room 0,0\" type=\"room\" x=\"0\"", "name=\"room 0,0\" type=\"room\" x=\"160\""),
-       "a.tmx: item at 20,80 lies in room 0,0, which has no room rectangle"},
-      {"{\"width\": 160, \"height\": 130, \"layers\": [}", "a.tmx: not a Tiled JSON map (at byte 41)"},
+       "a.tmx:153:3: item at 20,80 lies in room 0,0, which has no room rectangle"},
+      {"{\"width\": 160, \"height\": 130, \"layers\": [}", "a.tmx:1:42: not a Tiled JSON map"},
   };
   for (const Case& c : cases) {
     LevelModel m;

@@ -32,6 +32,7 @@ void LongLength(S404BitWriter* w, std::initializer_list<uint32_t> groups) {
 // past it is caught by the address sanitizer.
 struct Decrunched {
   bool ok;
+  S404Status status;
   std::vector<uint8_t> bytes;
 };
 Decrunched DecrunchInto(const std::vector<uint8_t>& block, uint32_t destSize, uint8_t fill = 0xEE) {
@@ -39,8 +40,8 @@ Decrunched DecrunchInto(const std::vector<uint8_t>& block, uint32_t destSize, ui
   std::memcpy(in.get(), block.data(), block.size());
   std::unique_ptr<uint8_t[]> out(new uint8_t[destSize + 1]);
   std::memset(out.get(), fill, destSize);
-  const bool ok = S404Decrunch(in.get(), uint32_t(block.size()), out.get(), destSize);
-  return Decrunched{ok, std::vector<uint8_t>(out.get(), out.get() + destSize)};
+  const S404Status status = S404DecrunchStatus(in.get(), uint32_t(block.size()), out.get(), destSize);
+  return Decrunched{status == S404_EXACT, status, std::vector<uint8_t>(out.get(), out.get() + destSize)};
 }
 
 std::vector<uint8_t> Plain(const std::vector<uint8_t>& block) {
@@ -101,16 +102,7 @@ TEST(S404Decrunch, DistanceOneRepeatsTheByteJustWritten) {
   for (uint32_t n : {2u, 3u, 5u, 22u, 23u, 100u}) {
     S404BitWriter w;
     Literal(&w, 0x5A);
-    if (n <= 3) {
-      S404PutBits(&w, 0b110 | (n - 2), 3);
-    } else if (n <= 7) {
-      S404PutBits(&w, 0b10100 | (n - 4), 5);
-    } else if (n <= 22) {
-      S404PutBits(&w, 0b10010000 | (n - 8), 8);
-    } else {
-      LongLength(&w, {n - 23});
-    }
-    ShortOffset(&w, 0);  // 0 1 00000
+    S404PutMatch(&w, n, 1);  // offset 0 1 00000
     const std::vector<uint8_t> out = Plain(S404LayOut(w, n + 1));
     EXPECT_EQ(out, std::vector<uint8_t>(n + 1, 0x5A)) << n;
   }
@@ -211,6 +203,27 @@ TEST(S404Decrunch, CorruptBlocksStopWithoutTouchingOutsideTheBuffers) {
   EXPECT_EQ(S404UnpackedSize(good.data(), 16), 19u);
 }
 
+// Every copy shape between plenty of bytes on either side, where the
+// decruncher takes its fast steps: distances below, at and above the word
+// widths against lengths from 2 to the long form with one and two groups.
+TEST(S404Decrunch, MatchesOfEveryDistanceAndLengthCopyAsIfByteByByte) {
+  const uint32_t before = 48, after = 24;
+  for (uint32_t distance : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 48u}) {
+    for (uint32_t length : {2u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 22u, 23u, 24u, 31u, 33u, 100u, 277u, 278u}) {
+      const std::vector<uint8_t> bytes = RandomBytes(before + after, distance * 1000 + length);
+      S404BitWriter w;
+      for (uint32_t i = 0; i < before; i++) Literal(&w, bytes[i]);
+      S404PutMatch(&w, length, distance);
+      for (uint32_t i = before; i < before + after; i++) Literal(&w, bytes[i]);
+      const uint32_t size = before + length + after;
+      const std::vector<uint8_t> block = S404LayOut(w, size);
+      const ReferenceResult reference = ReferenceDecrunch(block, size);
+      ASSERT_TRUE(reference.wellFormed) << distance << " " << length;
+      EXPECT_EQ(Plain(block), reference.output) << "distance " << distance << " length " << length;
+    }
+  }
+}
+
 TEST(S404Decrunch, MatchesThePlainReferenceOnCrunchedData) {
   const std::vector<std::vector<uint8_t>> inputs = {
       {}, {42}, std::vector<uint8_t>(5000, 0), RandomBytes(3000, 1), TestPicture(), TestRoomMaps(25),
@@ -228,12 +241,14 @@ TEST(S404Decrunch, MatchesThePlainReferenceOnCrunchedData) {
 
 // Randomly damaged blocks: bytes flipped, headers rewritten, blocks cut
 // short, destinations too small. The decruncher must agree with the plain
-// reference on every byte it writes and stay inside both buffers (the
-// address sanitizer watches). Runs for a bounded time.
+// reference on its status and on every byte it writes, and stay inside both
+// buffers (the address sanitizer watches). Runs for a bounded time.
 TEST(S404Decrunch, RandomCorruptionStaysInsideTheBuffers) {
   std::vector<std::vector<uint8_t>> seeds;
-  for (const std::vector<uint8_t>& input :
-       {RandomBytes(200, 2), std::vector<uint8_t>(3000, 7), TestRoomRecords(5), TestRoomMaps(2)}) {
+  const std::vector<uint8_t> text = CorpusText();
+  const std::vector<uint8_t> passage(text.begin(), text.begin() + std::min<size_t>(text.size(), 6000));
+  for (const std::vector<uint8_t>& input : {RandomBytes(200, 2), std::vector<uint8_t>(3000, 7), TestRoomRecords(5),
+                                            TestRoomMaps(2), TestPicture(), passage}) {
     seeds.push_back(S404Crunch(input.data(), uint32_t(input.size())));
   }
   std::mt19937 random(20240601);
@@ -261,7 +276,8 @@ TEST(S404Decrunch, RandomCorruptionStaysInsideTheBuffers) {
     const uint32_t destSize = random() % 4 == 0 ? uint32_t(random() % 4000) : std::min(unpacked, 70000u);
     const Decrunched fast = DecrunchInto(block, destSize);
     const ReferenceResult reference = ReferenceDecrunch(block, destSize);
-    ASSERT_EQ(fast.ok, reference.wellFormed) << "run " << runs;
+    const S404Status expected = !reference.complete ? S404_BROKEN : reference.wellFormed ? S404_EXACT : S404_SPARE_WORDS;
+    ASSERT_EQ(fast.status, expected) << "run " << runs;
     for (uint32_t i = 0; i < destSize; i++) {
       ASSERT_EQ(fast.bytes[i], reference.written[i] ? reference.output[i] : 0xEE) << "run " << runs << " byte " << i;
     }

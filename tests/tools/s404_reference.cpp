@@ -105,6 +105,7 @@ ReferenceResult ReferenceDecrunch(const std::vector<uint8_t>& block, uint32_t de
     if (r.exhausted || length > out || out + k >= unpacked) return result;
     for (uint64_t i = 0; i < length; i++) put(result.output[out + k]);
   }
+  result.complete = true;
   // every word loaded: the read position has reached the first stream word
   result.wellFormed = r.position == 16;
   return result;

@@ -11,6 +11,7 @@
 struct ReferenceResult {
   bool wellFormed = false;
   bool started = false;             // false when the block was refused as a whole
+  bool complete = false;            // the output was written down to its start
   std::vector<uint8_t> output;      // destSize bytes, 0 where nothing was written
   std::vector<uint8_t> written;     // 1 where a byte was written
 };

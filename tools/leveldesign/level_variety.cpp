@@ -38,10 +38,6 @@ int Equal(const Shape& a, const Shape& b) {
 
 bool Twins(int equal) { return equal * 100 > LEVEL_TWIN_PERCENT * kCells; }
 
-bool HoldsUp(int code) {
-  return (code >= 1 && code <= TILE_WALL_LAST) || code == TILE_ROPE || code == TILE_LADDER_LEFT ||
-         code == TILE_LADDER_RIGHT || code >= TILE_BELT_RIGHT;
-}
 
 std::string Place(const LevelModel& m, int k) {
   return "level " + Num(m.level) + " room " + Num(k % m.width) + "," + Num(k / m.width);
@@ -62,7 +58,7 @@ bool LevelRoomFlat(const LevelRoom& room) {
   std::map<int, int> columns;  // ground row -> columns
   for (int c = 0; c < ROOM_COLUMNS; c++) {
     for (int r = ROOM_ROWS - 2; r >= 0; r--) {
-      if (LevelCellOpen(room.map[r * ROOM_COLUMNS + c]) && HoldsUp(room.map[(r + 1) * ROOM_COLUMNS + c])) {
+      if (LevelCellOpen(room.map[r * ROOM_COLUMNS + c]) && LevelCellHoldsUp(room.map[(r + 1) * ROOM_COLUMNS + c])) {
         columns[r]++;
         break;
       }

@@ -26,27 +26,16 @@ struct PlayState {
 };
 PlayState gPlay;
 
-// A tracked block holding a level resource, crunched as the game stores it.
-void* Block(const std::vector<uint8_t>& plain) {
-  const std::vector<uint8_t> crunched = S404Crunch(plain.data(), uint32_t(plain.size()));
-  void* block = SysAllocBlock(uint32_t(crunched.size()), 0);
-  if (block != nullptr) std::memcpy(block, crunched.data(), crunched.size());
-  return block;
-}
-
+// The model in place of its level, as the game plays a level of the player's.
 bool PutLevel(const LevelModel& model, std::string* error) {
   std::vector<uint8_t> records, maps;
   if (!LevelCompile(model, &records, &maps, error)) return false;
-  GameLinks* links = GameLink();
-  const int slot = 2 * (model.level - 1);
-  void* blocks[2] = {Block(records), Block(maps)};
-  for (int i = 0; i < 2; i++) {
-    if (blocks[i] == nullptr) {
-      *error = "no memory for the level's resources";
-      return false;
-    }
-    SysFree(links->levelDataTable[slot + i]);
-    links->levelDataTable[slot + i] = blocks[i];
+  const std::vector<uint8_t> crunchedRecords = S404Crunch(records.data(), uint32_t(records.size()));
+  const std::vector<uint8_t> crunchedMaps = S404Crunch(maps.data(), uint32_t(maps.size()));
+  if (!GameLevelReplace(model.level, crunchedRecords.data(), uint32_t(crunchedRecords.size()), crunchedMaps.data(),
+                        uint32_t(crunchedMaps.size()), 1, "")) {
+    *error = "the level's resources are larger than the game's loader takes";
+    return false;
   }
   return true;
 }
@@ -81,10 +70,10 @@ bool LevelPlayStart(int16_t level, const LevelModel* model, const std::vector<Pa
   startup.width = 240;
   startup.height = 320;
   if (!SysStartModules(startup) || !GameCreate()) return Fail("the game does not start", error);
+  if (model != nullptr && !PutLevel(*model, error)) return Fail(*error, error);
   Event e{};
   e.type = EVT_START;
   GameHandleEvent(&e);
-  if (model != nullptr && !PutLevel(*model, error)) return Fail(*error, error);
   GameRecord* rec = GameRec();
   rec->introState = rec->menuState = rec->hiscoreState = rec->endingState = 0;
   rec->level = level;

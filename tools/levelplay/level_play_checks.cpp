@@ -80,10 +80,6 @@ bool Open(const LevelRoom& room, int c, int r) {
 int Code(const LevelRoom& room, int c, int r) {
   return c >= 0 && c < ROOM_COLUMNS && r >= 0 && r < ROOM_ROWS ? room.map[r * ROOM_COLUMNS + c] : -1;
 }
-bool HoldsUp(int code) {
-  return (code >= 1 && code <= TILE_WALL_LAST) || code == TILE_ROPE || code == TILE_LADDER_LEFT ||
-         code == TILE_LADDER_RIGHT || code >= TILE_BELT_RIGHT;
-}
 bool Checkpoint(int code) {
   return (code >= 1 && code <= TILE_WALL_LAST) || code == TILE_LADDER_LEFT || code == TILE_LADDER_RIGHT ||
          code >= TILE_PLATFORM_FIRST;
@@ -108,11 +104,11 @@ std::vector<Spawn> Spawns(const LevelModel& m, const LevelReach& reach) {
       for (int r = 0; r + 3 < ROOM_ROWS; r++) {
         if (!Fits(a, ROOM_COLUMNS - 3, r, 3) || !Fits(b, 0, r, 2)) continue;
         const int y = ROOM_TOP + CELL_SIZE * r;
-        if (HoldsUp(Code(a, ROOM_COLUMNS - 2, r + 3)) && (Checkpoint(Code(b, 0, r + 3)) || Checkpoint(Code(b, 1, r + 3))) &&
+        if (LevelCellHoldsUp(Code(a, ROOM_COLUMNS - 2, r + 3)) && (Checkpoint(Code(b, 0, r + 3)) || Checkpoint(Code(b, 1, r + 3))) &&
             reach.Cell(k + 1, 0, r + 2)) {
           out.push_back({k + 1, kEnterLeftX, y, CLIMB_NONE, HERO_FACING_RIGHT, "entered from the left"});
         }
-        if (HoldsUp(Code(b, 1, r + 3)) && (Checkpoint(Code(a, 29, r + 3)) || Checkpoint(Code(a, 30, r + 3))) &&
+        if (LevelCellHoldsUp(Code(b, 1, r + 3)) && (Checkpoint(Code(a, 29, r + 3)) || Checkpoint(Code(a, 30, r + 3))) &&
             reach.Cell(k, ROOM_COLUMNS - 1, r + 2)) {
           out.push_back({k, kEnterRightX, y, CLIMB_NONE, HERO_FACING_LEFT, "entered from the right"});
         }
@@ -247,14 +243,14 @@ std::vector<Ledge> Ledges(const LevelModel& m, const LevelReach& reach) {
     for (int r = 0; r + 3 < ROOM_ROWS; r++) {
       for (int c = 0; c + 1 < ROOM_COLUMNS; c++) {
         const int floor = Code(room, c + 1, r + 3);
-        if (!Fits(room, c, r, 2) || !HoldsUp(floor) || floor == TILE_ROPE || floor == TILE_LADDER_LEFT ||
+        if (!Fits(room, c, r, 2) || !LevelCellHoldsUp(floor) || floor == TILE_ROPE || floor == TILE_LADDER_LEFT ||
             floor == TILE_LADDER_RIGHT || !reach.Cell(k, c, r + 2)) {
           continue;
         }
-        if (c + 2 < ROOM_COLUMNS && Fits(room, c + 2, r, 1) && !HoldsUp(Code(room, c + 2, r + 3))) {
+        if (c + 2 < ROOM_COLUMNS && Fits(room, c + 2, r, 1) && !LevelCellHoldsUp(Code(room, c + 2, r + 3))) {
           out.push_back({k, c, r, 1});
         }
-        if (c >= 1 && Fits(room, c - 1, r, 1) && !HoldsUp(Code(room, c, r + 3))) out.push_back({k, c, r, -1});
+        if (c >= 1 && Fits(room, c - 1, r, 1) && !LevelCellHoldsUp(Code(room, c, r + 3))) out.push_back({k, c, r, -1});
       }
     }
   }

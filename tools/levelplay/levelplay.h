@@ -20,7 +20,8 @@ struct GameRecord;
 // resources (null: the pack the resource loader already uses), then plays
 // level from a new game through its intro to its first frame of play. With
 // a model, that model (compiled, of the same level) stands in place of the
-// level's two resources. False with what went wrong; stopped then.
+// level's two resources, as a level given by quib --level does
+// (GameLevelReplace). False with what went wrong; stopped then.
 bool LevelPlayStart(int16_t level, const LevelModel* model, const std::vector<PackEntry>* resources,
                     std::string* error);
 GameRecord* LevelPlayRecord();          // the game's record; null when not started

@@ -1,6 +1,8 @@
-// quibpack: the asset tools. The S404 cruncher, the resource pack, the source
-// readers (GIMP palette, indexed PNG, WAV, ProTracker module, palm text) and
-// the asset compiler that turns assets/ into a pack.
+// quibpack: the asset tools. The resource pack, the source readers (GIMP
+// palette, indexed PNG, WAV, ProTracker module, palm text), the asset
+// compiler that turns assets/ into a pack, and the level pictures and Tiled
+// maps. The level sources themselves are game/levelsource's, the cruncher
+// game/formats'.
 #pragma once
 
 #include <cstdint>
@@ -9,32 +11,7 @@
 
 #include "engine/api/api.h"
 #include "game/formats/formats.h"
-
-// ---------------------------------------------------------------------------
-// Cruncher
-
-enum : uint32_t {
-  S404_MAX_DISTANCE = 544 + (1u << 14),  // farthest match source with a 14-bit long offset
-};
-
-// A complete S404 block of data (security length 80, long-offset width 14),
-// zero-padded to a multiple of 4. The parse is optimal over the token costs
-// for the matches its finder sees (s404_crunch.cpp gives the bounds).
-std::vector<uint8_t> S404Crunch(const uint8_t* data, uint32_t size);
-
-// The plain bytes of a block; false when it is not a well-formed S404 block.
-bool S404Restore(const std::vector<uint8_t>& block, std::vector<uint8_t>* plain);
-
-// Bits in reading order, as the decruncher consumes them; used to lay out
-// blocks by hand (tests) and by the cruncher itself.
-struct S404BitWriter {
-  std::vector<uint8_t> bits;  // one 0/1 value per bit
-};
-void S404PutBits(S404BitWriter* writer, uint32_t value, int count);  // most significant first
-// The block for a bit sequence: unpacked length, first bit word taken from
-// the first (bit count mod 16) bits, zero-padded to a multiple of 4.
-std::vector<uint8_t> S404LayOut(const S404BitWriter& writer, uint32_t unpackedLength,
-                                uint16_t longWidth = 14);
+#include "game/levelsource/levelsource.h"
 
 // ---------------------------------------------------------------------------
 // Resource pack: "QPAK", uint32 count, then count entries of uint16 id,
@@ -113,76 +90,12 @@ bool AssetBuild(const std::string& assetsDir, BuildReport* report);
 std::string AssetSourcePattern(ResourceId id);
 
 // ---------------------------------------------------------------------------
-// Levels. LevelModel is a level's rooms as the game stores them, apart from
-// any text syntax; the level source (syntax in level_text.cpp, legend in
-// level_legend.cpp, both in assets/README.md) is one way to write it.
-
-struct LevelRoom {
-  bool present = false;                 // false: no room here (record and map all 0)
-  RoomRecord record = {};               // as stored in the room records resource
-  uint8_t map[ROOM_MAP_SIZE] = {};      // ROOM_ROWS rows of ROOM_COLUMNS cell codes
-};
-
-struct LevelModel {
-  int16_t level = 0;                    // 1..5
-  int16_t width = 0;                    // rooms per row
-  int16_t height = 0;                   // rows of rooms
-  std::vector<LevelRoom> rooms;         // width * height, index row * width + column
-};
-
-// What LevelCheck found wrong, and where in the model.
-enum LevelField : uint8_t {
-  LEVEL_FIELD_ROOM, LEVEL_FIELD_BACKGROUND, LEVEL_FIELD_EXIT, LEVEL_FIELD_VISITED, LEVEL_FIELD_DARK,
-  LEVEL_FIELD_SECRET, LEVEL_FIELD_ITEM, LEVEL_FIELD_DOOR, LEVEL_FIELD_ENEMY, LEVEL_FIELD_MAP,
-};
-struct LevelProblem {
-  int room = -1;                        // room index
-  LevelField field = LEVEL_FIELD_ROOM;
-  int slot = -1;                        // item, door or enemy slot; map cell for LEVEL_FIELD_MAP
-  std::string what;                     // "background 0, expected 1..9"
-};
-
-// An empty level of the level's grid; false for a level outside 1..5.
-bool LevelCreate(int16_t level, LevelModel* model);
-// Rooms that have a map in the room maps resource (level 2 stores one fewer).
-int LevelMapCount(int16_t level);
-// True when every field holds a meaning the game knows; otherwise the first
-// problem, in room order.
-bool LevelCheck(const LevelModel& model, LevelProblem* problem);
-// "room 2,3: item 4: ..." for a problem found without a source.
-std::string LevelProblemText(const LevelModel& model, const LevelProblem& problem);
-
-// Model <-> the plain bytes of the two resources (not crunched). Compile
-// checks the model first; Decompile checks the sizes and then the model.
-bool LevelCompile(const LevelModel& model, std::vector<uint8_t>* records, std::vector<uint8_t>* maps,
-                  std::string* error);
-bool LevelDecompile(int16_t level, const std::vector<uint8_t>& records, const std::vector<uint8_t>& maps,
-                    LevelModel* model, std::string* error);
-
-// Level source text -> model. The error is "file:line:column: what is wrong".
-bool LevelParse(const std::string& text, const std::string& file, LevelModel* model, std::string* error);
-// Model -> level source text in its canonical layout; false (with the room
-// and what) when the model fails LevelCheck or a room's map uses more tile
-// codes than the legend has letters for.
-bool LevelWrite(const LevelModel& model, std::string* text, std::string* error);
-// Both steps, for a source straight to the resources' plain bytes.
-bool LevelSourceCompile(const std::string& text, const std::string& file, LevelModel* model,
-                        std::vector<uint8_t>* records, std::vector<uint8_t>* maps, std::string* error);
-
-// The legend: the cell code a map character stands for, given the room's two
-// tile-set alphabets (upper-case letters A..O are tiles 0..14 of set upper,
-// lower-case a..o of set lower) and its extra letters (extra['P'] and so on,
-// -1 where unassigned); -1 when the character means nothing there.
-int LevelCellCode(char c, int upper, int lower, const int extra[128]);
-// The fixed character of a code that is not a wall of a tile set (0, 225..255); 0 for 1..224.
-char LevelFixedChar(int code);
-
-// ---------------------------------------------------------------------------
-// Tiled maps. One tile layer of cell codes (tile id = cell code) over a
-// LEVEL_TILED_COLUMNS x LEVEL_TILED_COLUMNS tileset of 5 x 5 tiles drawn from
-// the game's images (codes the game does not draw as dotted frames), and
-// an object layer: a rectangle per room with its record as properties, and
-// the items, doors, gates, switches and enemies with their fields.
+// Tiled maps, as LevelTiledRead (game/levelsource) reads them back. One tile
+// layer of cell codes (tile id = cell code) over a LEVEL_TILED_COLUMNS x
+// LEVEL_TILED_COLUMNS tileset of 5 x 5 tiles drawn from the game's images
+// (codes the game does not draw as dotted frames), and an object layer: a
+// rectangle per room with its record as properties, and the items, doors,
+// gates, switches and enemies with their fields.
 
 enum : int {
   LEVEL_TILED_COLUMNS = 16,
@@ -194,9 +107,6 @@ enum : int {
 bool LevelTiledTileset(const std::vector<PackEntry>& resources, int16_t level, IndexedImage* sheet, std::string* error);
 // The .tmx text; tilesetImage is the image's path as the map names it.
 bool LevelTiledWrite(const LevelModel& model, const std::string& tilesetImage, std::string* tmx, std::string* error);
-// A .tmx or .tmj (told apart by the first character) back to a model that
-// passes LevelCheck; the error names the file.
-bool LevelTiledRead(const std::string& text, const std::string& file, LevelModel* model, std::string* error);
 
 // Indexed PNG (8 bits) with image.palette as its PLTE; false when it cannot be written.
 bool PngWriteIndexed(const std::string& path, const IndexedImage& image);

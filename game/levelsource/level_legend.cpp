@@ -15,7 +15,7 @@
 //
 // Set 0 has no tile 14: its codes are 1..14 for tiles 0..13. Set s >= 1
 // has codes 15 * s .. 15 * s + 14.
-#include "tools/quibpack/quibpack.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 

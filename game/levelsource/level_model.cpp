@@ -2,7 +2,7 @@
 // conversion to and from the plain bytes of the two level resources.
 #include <cstring>
 
-#include "tools/quibpack/quibpack.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 
@@ -183,6 +183,31 @@ std::string LevelProblemText(const LevelModel& model, const LevelProblem& proble
     text += std::string(FieldName(problem.field)) + " " + Num(problem.slot) + ": ";
   }
   return text + problem.what;
+}
+
+LevelPlace LevelProblemPlace(const LevelPlaces& places, const LevelProblem& problem) {
+  if (problem.room < 0 || size_t(problem.room) >= places.rooms.size()) return places.level;
+  const LevelRoomPlaces& room = places.rooms[size_t(problem.room)];
+  const int slot = problem.slot;
+  LevelPlace at;
+  if (problem.field == LEVEL_FIELD_ITEM && slot >= 0 && slot < ROOM_ITEM_SLOTS) at = room.items[slot];
+  if (problem.field == LEVEL_FIELD_DOOR && slot >= 0 && slot < ROOM_DOOR_SLOTS) at = room.doors[slot];
+  if (problem.field == LEVEL_FIELD_ENEMY && slot >= 0 && slot < ROOM_ENEMY_SLOTS) at = room.enemies[slot];
+  if (problem.field < LEVEL_FIELD_ITEM) at = room.fields[problem.field];
+  if (problem.field == LEVEL_FIELD_MAP && slot >= 0 && slot < int(ROOM_MAP_SIZE)) {
+    const LevelPlace& row = room.rows[slot / ROOM_COLUMNS];
+    at = row.line != 0 ? LevelPlace{row.line, row.column + slot % ROOM_COLUMNS} : places.cells;
+  }
+  if (at.line == 0) at = room.section;
+  if (at.line == 0) at = room.rows[0];
+  return at.line != 0 ? at : places.level;
+}
+
+std::string LevelProblemAt(const std::string& file, const LevelModel& model, const LevelPlaces& places,
+                           const LevelProblem& problem) {
+  LevelPlace at = LevelProblemPlace(places, problem);
+  if (at.line == 0) at = LevelPlace{1, 1};
+  return file + ":" + Num(at.line) + ":" + Num(at.column) + ": " + LevelProblemText(model, problem);
 }
 
 bool LevelCompile(const LevelModel& model, std::vector<uint8_t>* records, std::vector<uint8_t>* maps,

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <map>
 
-#include "tools/quibpack/quibpack.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ struct TiledObject {
   std::string type, name;
   double x = 0, y = 0;
   std::map<std::string, long> props;
+  LevelPlace at;
 };
 
 struct TiledMap {
@@ -25,8 +26,16 @@ struct TiledMap {
   std::vector<long> data;
   bool haveData = false;
   std::vector<TiledObject> objects;
+  LevelPlace mapAt, dataAt, levelAt;  // the map, its tile layer's data, its level property
   std::string error;
+  LevelPlace errorAt;
 };
+
+bool MapFail(TiledMap* map, const LevelPlace& at, const std::string& what) {
+  map->error = what;
+  map->errorAt = at;
+  return false;
+}
 
 bool ParseInt(const std::string& text, long* value) {
   char* end = nullptr;
@@ -84,6 +93,7 @@ bool Base64Data(const std::string& text, std::vector<long>* out) {
 // .tmx
 
 struct XmlState {
+  XML_Parser parser;
   TiledMap* map;
   std::vector<std::string> stack;
   std::string text, encoding, compression;
@@ -105,11 +115,15 @@ long AttrInt(const char** atts, const char* name, long fallback) {
   return v != nullptr && ParseInt(v, &out) ? out : fallback;
 }
 
+LevelPlace XmlHere(const XmlState* s) {
+  return LevelPlace{int(XML_GetCurrentLineNumber(s->parser)), int(XML_GetCurrentColumnNumber(s->parser)) + 1};
+}
+
 void XMLCALL XmlStart(void* user, const char* name, const char** atts) {
   XmlState* s = static_cast<XmlState*>(user);
-  const std::string parent = s->stack.empty() ? "" : s->stack.back();
   const std::string n = name;
   if (n == "map") {
+    s->map->mapAt = XmlHere(s);
     s->map->width = AttrInt(atts, "width", -1);
     s->map->height = AttrInt(atts, "height", -1);
   } else if (n == "tileset" && s->map->firstgid < 0) {
@@ -117,6 +131,7 @@ void XMLCALL XmlStart(void* user, const char* name, const char** atts) {
   } else if (n == "layer") {
     s->layers++;
   } else if (n == "data") {
+    if (s->layers == 1 && !s->map->haveData) s->map->dataAt = XmlHere(s);
     const char* e = Attr(atts, "encoding");
     const char* c = Attr(atts, "compression");
     s->encoding = e != nullptr ? e : "";
@@ -124,6 +139,7 @@ void XMLCALL XmlStart(void* user, const char* name, const char** atts) {
     s->text.clear();
   } else if (n == "object") {
     s->object = TiledObject();
+    s->object.at = XmlHere(s);
     s->inObject = true;
     const char* t = Attr(atts, "type");
     if (t == nullptr) t = Attr(atts, "class");
@@ -143,6 +159,7 @@ void XMLCALL XmlStart(void* user, const char* name, const char** atts) {
         s->object.props[pn] = v;
       } else if (s->stack.size() >= 2 && s->stack[s->stack.size() - 2] == "map") {
         s->map->props[pn] = v;
+        if (std::strcmp(pn, "level") == 0) s->map->levelAt = XmlHere(s);
       }
     }
   }
@@ -153,16 +170,17 @@ void XMLCALL XmlEnd(void* user, const char* name) {
   XmlState* s = static_cast<XmlState*>(user);
   const std::string n = name;
   if (n == "data" && s->layers == 1 && !s->map->haveData) {
+    TiledMap* map = s->map;
     if (!s->compression.empty()) {
-      s->map->error = "tile layer data is compressed (" + s->compression + "): save it as CSV or uncompressed Base64";
+      MapFail(map, map->dataAt, "tile layer data is compressed (" + s->compression + "): save it as CSV or uncompressed Base64");
     } else if (s->encoding == "csv") {
-      if (!CsvData(s->text, &s->map->data)) s->map->error = "tile layer data is not CSV";
+      if (!CsvData(s->text, &map->data)) MapFail(map, map->dataAt, "tile layer data is not CSV");
     } else if (s->encoding == "base64") {
-      if (!Base64Data(s->text, &s->map->data)) s->map->error = "tile layer data is not Base64";
+      if (!Base64Data(s->text, &map->data)) MapFail(map, map->dataAt, "tile layer data is not Base64");
     } else {
-      s->map->error = "tile layer data in XML tiles: save it as CSV";
+      MapFail(map, map->dataAt, "tile layer data in XML tiles: save it as CSV");
     }
-    s->map->haveData = true;
+    map->haveData = true;
   } else if (n == "object") {
     s->map->objects.push_back(s->object);
     s->inObject = false;
@@ -177,20 +195,15 @@ void XMLCALL XmlText(void* user, const char* text, int length) {
 
 bool ReadTmx(const std::string& text, TiledMap* map) {
   XML_Parser parser = XML_ParserCreate("UTF-8");
-  if (parser == nullptr) {
-    map->error = "no memory for the XML parser";
-    return false;
-  }
+  if (parser == nullptr) return MapFail(map, LevelPlace{1, 1}, "no memory for the XML parser");
   XmlState state;
+  state.parser = parser;
   state.map = map;
   XML_SetUserData(parser, &state);
   XML_SetElementHandler(parser, XmlStart, XmlEnd);
   XML_SetCharacterDataHandler(parser, XmlText);
   const bool ok = XML_Parse(parser, text.data(), int(text.size()), 1) != XML_STATUS_ERROR;
-  if (!ok) {
-    map->error = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
-                 XML_ErrorString(XML_GetErrorCode(parser));
-  }
+  if (!ok) MapFail(map, XmlHere(&state), XML_ErrorString(XML_GetErrorCode(parser)));
   XML_ParserFree(parser);
   return ok && map->error.empty();
 }
@@ -202,6 +215,7 @@ struct JsonMember;
 
 struct Json {
   enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
+  size_t at = 0;  // offset of its first character in the text
   double number = 0;
   std::string text;
   std::vector<Json> items;
@@ -260,6 +274,7 @@ struct JsonReader {
     if (++depth > 64) return false;
     Space();
     if (i >= s.size()) return false;
+    v->at = i;
     bool ok = true;
     const char c = s[i];
     if (c == '{') {
@@ -339,73 +354,91 @@ long JsonInt(const Json* v, long fallback) {
   return v != nullptr && v->kind == Json::NUMBER ? std::lround(v->number) : fallback;
 }
 
-void JsonProps(const Json* props, std::map<std::string, long>* out) {
+// The line and column of an offset into the text.
+LevelPlace PlaceAt(const std::string& text, size_t offset) {
+  LevelPlace at{1, 1};
+  for (size_t i = 0; i < offset && i < text.size(); i++) {
+    if (text[i] == '\n') {
+      at.line++;
+      at.column = 1;
+    } else {
+      at.column++;
+    }
+  }
+  return at;
+}
+
+void JsonProps(const std::string& text, const Json* props, std::map<std::string, long>* out,
+               std::map<std::string, LevelPlace>* places) {
   if (props == nullptr || props->kind != Json::ARRAY) return;
   for (const Json& p : props->items) {
     const Json* name = p.Get("name");
     const Json* value = p.Get("value");
     if (name != nullptr && name->kind == Json::STRING && value != nullptr && value->kind == Json::NUMBER) {
       (*out)[name->text] = std::lround(value->number);
+      if (places != nullptr) (*places)[name->text] = PlaceAt(text, p.at);
     }
   }
+}
+
+bool ReadTmjLayer(const std::string& text, const Json& layer, TiledMap* map) {
+  const Json* type = layer.Get("type");
+  if (type == nullptr || type->kind != Json::STRING) return true;
+  if (type->text == "tilelayer" && !map->haveData) {
+    const Json* data = layer.Get("data");
+    const Json* compression = layer.Get("compression");
+    map->dataAt = PlaceAt(text, data != nullptr ? data->at : layer.at);
+    if (compression != nullptr && compression->kind == Json::STRING && !compression->text.empty()) {
+      return MapFail(map, map->dataAt, "tile layer data is compressed (" + compression->text + ")");
+    }
+    if (data != nullptr && data->kind == Json::ARRAY) {
+      for (const Json& d : data->items) map->data.push_back(JsonInt(&d, -1));
+    } else if (data != nullptr && data->kind == Json::STRING && !Base64Data(data->text, &map->data)) {
+      return MapFail(map, map->dataAt, "tile layer data is not Base64");
+    }
+    map->haveData = true;
+  } else if (type->text == "objectgroup") {
+    const Json* objects = layer.Get("objects");
+    if (objects == nullptr || objects->kind != Json::ARRAY) return true;
+    for (const Json& o : objects->items) {
+      TiledObject obj;
+      const Json* t = o.Get("type");
+      if (t == nullptr || t->kind != Json::STRING || t->text.empty()) t = o.Get("class");
+      const Json* n = o.Get("name");
+      obj.type = t != nullptr && t->kind == Json::STRING ? t->text : "";
+      obj.name = n != nullptr && n->kind == Json::STRING ? n->text : "";
+      const Json* x = o.Get("x");
+      const Json* y = o.Get("y");
+      obj.x = x != nullptr && x->kind == Json::NUMBER ? x->number : 0;
+      obj.y = y != nullptr && y->kind == Json::NUMBER ? y->number : 0;
+      obj.at = PlaceAt(text, o.at);
+      JsonProps(text, o.Get("properties"), &obj.props, nullptr);
+      map->objects.push_back(obj);
+    }
+  }
+  return true;
 }
 
 bool ReadTmj(const std::string& text, TiledMap* map) {
   Json root;
   JsonReader reader{text};
   if (!reader.Value(&root) || root.kind != Json::OBJECT) {
-    map->error = "not a Tiled JSON map (at byte " + std::to_string(reader.i) + ")";
-    return false;
+    return MapFail(map, PlaceAt(text, reader.i), "not a Tiled JSON map");
   }
+  map->mapAt = PlaceAt(text, root.at);
   map->width = JsonInt(root.Get("width"), -1);
   map->height = JsonInt(root.Get("height"), -1);
-  JsonProps(root.Get("properties"), &map->props);
+  std::map<std::string, LevelPlace> propPlaces;
+  JsonProps(text, root.Get("properties"), &map->props, &propPlaces);
+  if (propPlaces.count("level")) map->levelAt = propPlaces["level"];
   const Json* tilesets = root.Get("tilesets");
   if (tilesets != nullptr && tilesets->kind == Json::ARRAY && !tilesets->items.empty()) {
     map->firstgid = JsonInt(tilesets->items[0].Get("firstgid"), -1);
   }
   const Json* layers = root.Get("layers");
-  if (layers == nullptr || layers->kind != Json::ARRAY) {
-    map->error = "no layers";
-    return false;
-  }
+  if (layers == nullptr || layers->kind != Json::ARRAY) return MapFail(map, map->mapAt, "no layers");
   for (const Json& layer : layers->items) {
-    const Json* type = layer.Get("type");
-    if (type == nullptr || type->kind != Json::STRING) continue;
-    if (type->text == "tilelayer" && !map->haveData) {
-      const Json* data = layer.Get("data");
-      const Json* compression = layer.Get("compression");
-      if (compression != nullptr && compression->kind == Json::STRING && !compression->text.empty()) {
-        map->error = "tile layer data is compressed (" + compression->text + ")";
-        return false;
-      }
-      if (data != nullptr && data->kind == Json::ARRAY) {
-        for (const Json& d : data->items) map->data.push_back(JsonInt(&d, -1));
-      } else if (data != nullptr && data->kind == Json::STRING) {
-        if (!Base64Data(data->text, &map->data)) {
-          map->error = "tile layer data is not Base64";
-          return false;
-        }
-      }
-      map->haveData = true;
-    } else if (type->text == "objectgroup") {
-      const Json* objects = layer.Get("objects");
-      if (objects == nullptr || objects->kind != Json::ARRAY) continue;
-      for (const Json& o : objects->items) {
-        TiledObject obj;
-        const Json* t = o.Get("type");
-        if (t == nullptr || t->kind != Json::STRING || t->text.empty()) t = o.Get("class");
-        const Json* n = o.Get("name");
-        obj.type = t != nullptr && t->kind == Json::STRING ? t->text : "";
-        obj.name = n != nullptr && n->kind == Json::STRING ? n->text : "";
-        const Json* x = o.Get("x");
-        const Json* y = o.Get("y");
-        obj.x = x != nullptr && x->kind == Json::NUMBER ? x->number : 0;
-        obj.y = y != nullptr && y->kind == Json::NUMBER ? y->number : 0;
-        JsonProps(o.Get("properties"), &obj.props);
-        map->objects.push_back(obj);
-      }
-    }
+    if (!ReadTmjLayer(text, layer, map)) return false;
   }
   return true;
 }
@@ -413,134 +446,181 @@ bool ReadTmj(const std::string& text, TiledMap* map) {
 // ---------------------------------------------------------------------------
 // map -> model
 
-bool Field(const TiledObject& o, const char* name, long lo, long hi, long* value, std::string* error) {
-  const auto it = o.props.find(name);
-  if (it == o.props.end()) {
-    *error = o.type + " at " + std::to_string(long(o.x)) + "," + std::to_string(long(o.y)) + ": no property " + name;
+struct Reading {
+  const TiledMap& map;
+  LevelModel* model;
+  LevelPlaces* places;
+  LevelPlace errorAt;
+  std::string* error;
+
+  bool Fail(const LevelPlace& at, const std::string& what) {
+    errorAt = at;
+    *error = what;
     return false;
   }
+};
+
+std::string Where(const TiledObject& o) {
+  return o.type + " at " + std::to_string(long(o.x)) + "," + std::to_string(long(o.y));
+}
+
+bool Field(Reading* r, const TiledObject& o, const char* name, long lo, long hi, long* value) {
+  const auto it = o.props.find(name);
+  if (it == o.props.end()) return r->Fail(o.at, Where(o) + ": no property " + name);
   if (it->second < lo || it->second > hi) {
-    *error = o.type + " at " + std::to_string(long(o.x)) + "," + std::to_string(long(o.y)) + ": " + name + " " +
-             std::to_string(it->second) + ", expected " + std::to_string(lo) + ".." + std::to_string(hi);
-    return false;
+    return r->Fail(o.at, Where(o) + ": " + name + " " + std::to_string(it->second) + ", expected " +
+                             std::to_string(lo) + ".." + std::to_string(hi));
   }
   *value = it->second;
   return true;
 }
 
-bool ToModel(const TiledMap& map, LevelModel* model, std::string* error) {
-  const auto lv = map.props.find("level");
-  if (lv == map.props.end() || !LevelCreate(int16_t(lv->second), model)) {
-    *error = "the map has no level property 1..5";
-    return false;
-  }
+bool ReadCells(Reading* r) {
+  const TiledMap& map = r->map;
+  LevelModel* model = r->model;
   const long w = model->width * ROOM_COLUMNS, h = model->height * ROOM_ROWS;
   if (map.width != w || map.height != h) {
-    *error = "the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) + " cells, level " +
-             std::to_string(model->level) + " is " + std::to_string(w) + " x " + std::to_string(h);
-    return false;
+    return r->Fail(map.mapAt, "the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                                  " cells, level " + std::to_string(model->level) + " is " + std::to_string(w) +
+                                  " x " + std::to_string(h));
   }
   if (!map.haveData || long(map.data.size()) != w * h) {
-    *error = "the tile layer holds " + std::to_string(map.data.size()) + " cells, expected " + std::to_string(w * h);
-    return false;
+    return r->Fail(map.haveData ? map.dataAt : map.mapAt, "the tile layer holds " + std::to_string(map.data.size()) +
+                                                              " cells, expected " + std::to_string(w * h));
   }
   const long first = map.firstgid < 1 ? 1 : map.firstgid;
   for (long i = 0; i < w * h; i++) {
     const long gid = map.data[size_t(i)] & 0x1FFFFFFFL;  // flip bits do not matter to a cell code
     const long code = gid == 0 ? 0 : gid - first;
     if (code < 0 || code > 255 || (gid != 0 && code == 0)) {
-      *error = "cell " + std::to_string(i % w) + "," + std::to_string(i / w) + ": tile " + std::to_string(gid) +
-               " is no cell code";
-      return false;
+      return r->Fail(map.dataAt, "cell " + std::to_string(i % w) + "," + std::to_string(i / w) + ": tile " +
+                                     std::to_string(gid) + " is no cell code");
     }
     const long x = i % w, y = i / w;
     model->rooms[size_t((y / ROOM_ROWS) * model->width + x / ROOM_COLUMNS)]
         .map[(y % ROOM_ROWS) * ROOM_COLUMNS + x % ROOM_COLUMNS] = uint8_t(code);
   }
-  // rooms first, so that objects find their room's record
-  for (const TiledObject& o : map.objects) {
-    if (o.type != "room") continue;
-    const long c = std::lround(o.x) / (ROOM_COLUMNS * 5), r = std::lround(o.y) / (ROOM_ROWS * 5);
-    if (c < 0 || c >= model->width || r < 0 || r >= model->height) {
-      *error = "room rectangle at " + std::to_string(long(o.x)) + "," + std::to_string(long(o.y)) + " is off the level";
-      return false;
-    }
-    LevelRoom& room = model->rooms[size_t(r * model->width + c)];
-    long background, dark, exit, secret, visited;
-    if (!Field(o, "background", 0, 255, &background, error) || !Field(o, "dark", 0, 255, &dark, error) ||
-        !Field(o, "exit", 0, 255, &exit, error) || !Field(o, "secret", 0, 255, &secret, error) ||
-        !Field(o, "visited", 0, 255, &visited, error)) {
-      return false;
-    }
-    room.present = true;
-    room.record.background = uint8_t(background);
-    room.record.dark = uint8_t(dark);
-    room.record.exit = uint8_t(exit);
-    room.record.secret = uint8_t(secret);
-    room.record.visited = uint8_t(visited);
+  return true;
+}
+
+bool ReadRoom(Reading* r, const TiledObject& o) {
+  LevelModel* model = r->model;
+  const long c = std::lround(o.x) / (ROOM_COLUMNS * 5), row = std::lround(o.y) / (ROOM_ROWS * 5);
+  if (c < 0 || c >= model->width || row < 0 || row >= model->height) {
+    return r->Fail(o.at, "room rectangle at " + std::to_string(long(o.x)) + "," + std::to_string(long(o.y)) +
+                             " is off the level");
   }
-  for (const TiledObject& o : map.objects) {
-    if (o.type == "room" || o.type.empty()) continue;
-    const long px = std::lround(o.x), py = std::lround(o.y);
-    const long c = px / (ROOM_COLUMNS * 5), r = py / (ROOM_ROWS * 5);
-    const std::string where = o.type + " at " + std::to_string(px) + "," + std::to_string(py);
-    if (px < 0 || py < 0 || c >= model->width || r >= model->height) {
-      *error = where + " is off the level";
-      return false;
-    }
-    LevelRoom& room = model->rooms[size_t(r * model->width + c)];
-    if (!room.present) {
-      *error = where + " lies in room " + std::to_string(c) + "," + std::to_string(r) + ", which has no room rectangle";
-      return false;
-    }
-    const uint8_t x = uint8_t((px % (ROOM_COLUMNS * 5)) / 5);
-    const uint8_t y = uint8_t((py % (ROOM_ROWS * 5)) / 5 + ROOM_FIRST_CELL_ROW);
-    long slot, a, b, t, e;
-    if (o.type == "item") {
-      if (!Field(o, "slot", 0, ROOM_ITEM_SLOTS - 1, &slot, error) || !Field(o, "type", 0, 255, &t, error) ||
-          !Field(o, "present", 0, 255, &a, error) || !Field(o, "message", 0, 255, &b, error)) {
-        return false;
-      }
-      room.record.items[slot] = ItemRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(b)};
-    } else if (o.type == "door" || o.type == "gate" || o.type == "switch") {
-      if (!Field(o, "slot", 0, ROOM_DOOR_SLOTS - 1, &slot, error) || !Field(o, "type", 0, 255, &t, error) ||
-          !Field(o, "closed", 0, 255, &a, error) || !Field(o, "link", 0, 255, &b, error)) {
-        return false;
-      }
-      room.record.doors[slot] = DoorRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(b)};
-    } else if (o.type == "enemy") {
-      if (!Field(o, "slot", 0, ROOM_ENEMY_SLOTS - 1, &slot, error) || !Field(o, "kind", 0, 255, &t, error) ||
-          !Field(o, "direction", 0, 255, &a, error) || !Field(o, "spare", 0, 255, &e, error)) {
-        return false;
-      }
-      room.record.enemies[slot] = EnemyRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(e)};
-    } else {
-      *error = where + ": unknown object type (room, item, door, gate, switch or enemy)";
-      return false;
-    }
-  }
-  LevelProblem problem;
-  if (!LevelCheck(*model, &problem)) {
-    *error = LevelProblemText(*model, problem);
+  const size_t k = size_t(row * model->width + c);
+  LevelRoom& room = model->rooms[k];
+  long background, dark, exit, secret, visited;
+  if (!Field(r, o, "background", 0, 255, &background) || !Field(r, o, "dark", 0, 255, &dark) ||
+      !Field(r, o, "exit", 0, 255, &exit) || !Field(r, o, "secret", 0, 255, &secret) ||
+      !Field(r, o, "visited", 0, 255, &visited)) {
     return false;
+  }
+  room.present = true;
+  room.record.background = uint8_t(background);
+  room.record.dark = uint8_t(dark);
+  room.record.exit = uint8_t(exit);
+  room.record.secret = uint8_t(secret);
+  room.record.visited = uint8_t(visited);
+  LevelRoomPlaces& at = r->places->rooms[k];
+  at.section = o.at;
+  for (LevelPlace& field : at.fields) field = o.at;
+  return true;
+}
+
+bool ReadObject(Reading* r, const TiledObject& o) {
+  LevelModel* model = r->model;
+  const long px = std::lround(o.x), py = std::lround(o.y);
+  const long c = px / (ROOM_COLUMNS * 5), row = py / (ROOM_ROWS * 5);
+  if (px < 0 || py < 0 || c >= model->width || row >= model->height) return r->Fail(o.at, Where(o) + " is off the level");
+  const size_t k = size_t(row * model->width + c);
+  LevelRoom& room = model->rooms[k];
+  if (!room.present) {
+    return r->Fail(o.at, Where(o) + " lies in room " + std::to_string(c) + "," + std::to_string(row) +
+                             ", which has no room rectangle");
+  }
+  LevelRoomPlaces& at = r->places->rooms[k];
+  const uint8_t x = uint8_t((px % (ROOM_COLUMNS * 5)) / 5);
+  const uint8_t y = uint8_t((py % (ROOM_ROWS * 5)) / 5 + ROOM_FIRST_CELL_ROW);
+  long slot, a, b, t, e;
+  if (o.type == "item") {
+    if (!Field(r, o, "slot", 0, ROOM_ITEM_SLOTS - 1, &slot) || !Field(r, o, "type", 0, 255, &t) ||
+        !Field(r, o, "present", 0, 255, &a) || !Field(r, o, "message", 0, 255, &b)) {
+      return false;
+    }
+    room.record.items[slot] = ItemRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(b)};
+    at.items[slot] = o.at;
+  } else if (o.type == "door" || o.type == "gate" || o.type == "switch") {
+    if (!Field(r, o, "slot", 0, ROOM_DOOR_SLOTS - 1, &slot) || !Field(r, o, "type", 0, 255, &t) ||
+        !Field(r, o, "closed", 0, 255, &a) || !Field(r, o, "link", 0, 255, &b)) {
+      return false;
+    }
+    room.record.doors[slot] = DoorRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(b)};
+    at.doors[slot] = o.at;
+  } else if (o.type == "enemy") {
+    if (!Field(r, o, "slot", 0, ROOM_ENEMY_SLOTS - 1, &slot) || !Field(r, o, "kind", 0, 255, &t) ||
+        !Field(r, o, "direction", 0, 255, &a) || !Field(r, o, "spare", 0, 255, &e)) {
+      return false;
+    }
+    room.record.enemies[slot] = EnemyRecord{uint8_t(t), uint8_t(a), x, y, uint8_t(e)};
+    at.enemies[slot] = o.at;
+  } else {
+    return r->Fail(o.at, Where(o) + ": unknown object type (room, item, door, gate, switch or enemy)");
   }
   return true;
 }
 
+bool ToModel(Reading* r) {
+  const TiledMap& map = r->map;
+  const auto lv = map.props.find("level");
+  if (lv == map.props.end() || !LevelCreate(int16_t(lv->second), r->model)) {
+    return r->Fail(lv == map.props.end() ? map.mapAt : map.levelAt, "the map has no level property 1..5");
+  }
+  r->places->level = map.levelAt.line != 0 ? map.levelAt : map.mapAt;
+  r->places->cells = map.dataAt;
+  r->places->rooms.assign(r->model->rooms.size(), LevelRoomPlaces());
+  if (!ReadCells(r)) return false;
+  // rooms first, so that objects find their room's record
+  for (const TiledObject& o : map.objects) {
+    if (o.type == "room" && !ReadRoom(r, o)) return false;
+  }
+  for (const TiledObject& o : map.objects) {
+    if (o.type != "room" && !o.type.empty() && !ReadObject(r, o)) return false;
+  }
+  LevelProblem problem;
+  if (!LevelCheck(*r->model, &problem)) {
+    return r->Fail(LevelProblemPlace(*r->places, problem), LevelProblemText(*r->model, problem));
+  }
+  return true;
+}
+
+std::string PlaceText(const std::string& file, const LevelPlace& at) {
+  return file + ":" + std::to_string(at.line != 0 ? at.line : 1) + ":" + std::to_string(at.line != 0 ? at.column : 1) +
+         ": ";
+}
+
 }  // namespace
 
-bool LevelTiledRead(const std::string& text, const std::string& file, LevelModel* model, std::string* error) {
+bool LevelTiledRead(const std::string& text, const std::string& file, LevelModel* model, std::string* error,
+                    LevelPlaces* places) {
   TiledMap map;
   size_t first = 0;
   while (first < text.size() && std::isspace(uint8_t(text[first]))) first++;
   const bool json = first < text.size() && text[first] == '{';
+  *model = LevelModel();
   if (!(json ? ReadTmj(text, &map) : ReadTmx(text, &map))) {
-    *error = file + ": " + map.error;
+    *error = PlaceText(file, map.errorAt) + map.error;
     return false;
   }
-  if (!ToModel(map, model, error)) {
-    *error = file + ": " + *error;
+  LevelPlaces read;
+  Reading reading{map, model, &read, LevelPlace{}, error};
+  if (!ToModel(&reading)) {
+    *error = PlaceText(file, reading.errorAt) + *error;
+    *model = LevelModel();
     return false;
   }
+  if (places != nullptr) *places = read;
   return true;
 }

@@ -5,10 +5,11 @@
 // within reach opens them; it does not judge jumps, which the game's own
 // movement decides.
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
-#include "tools/leveldesign/leveldesign.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ constexpr int kCells = ROOM_ROWS * ROOM_COLUMNS;
 
 std::string Num(int v) { return std::to_string(v); }
 
-std::string RoomName(const LevelModel& m, int k) {
-  return "room " + Num(k % m.width) + "," + Num(k / m.width) + ": ";
+using Problems = std::vector<LevelProblem>;
+
+void Add(Problems* out, int room, LevelField field, int slot, const std::string& what) {
+  out->push_back(LevelProblem{room, field, slot, what});
 }
 
 // Cells from a drawn size in pixels at object cell (x, y).
@@ -27,11 +30,6 @@ std::vector<std::pair<int, int>> Cells(int x, int y, int w, int h) {
     for (int i = 0; i <= (w - 1) / 5; i++) out.push_back({x + i, y - ROOM_FIRST_CELL_ROW + j});
   }
   return out;
-}
-
-bool HoldsUp(int code) {
-  return (code >= 1 && code <= TILE_WALL_LAST) || code == TILE_ROPE || code == TILE_LADDER_LEFT ||
-         code == TILE_LADDER_RIGHT || code >= TILE_BELT_RIGHT;
 }
 
 bool Solid(int code) { return !LevelCellOpen(code); }
@@ -127,7 +125,7 @@ struct Walk {
   }
 };
 
-void CheckEdges(const LevelModel& m, std::vector<std::string>* out) {
+void CheckEdges(const LevelModel& m, Problems* out) {
   for (int k = 0; k < int(m.rooms.size()); k++) {
     const LevelRoom& room = m.rooms[size_t(k)];
     if (!room.present) continue;
@@ -153,24 +151,24 @@ void CheckEdges(const LevelModel& m, std::vector<std::string>* out) {
         if (a) opened++;
         if (n == nullptr || !n->present) {
           if (a && !(n == nullptr && room.record.exit == s.exit)) {
-            out->push_back(RoomName(m, k) + s.name + " edge open at " + (s.dr == 0 ? "row " : "column ") + Num(i) +
-                           (n == nullptr ? " off the level's edge" : " into an absent room"));
+            Add(out, k, LEVEL_FIELD_MAP, here, std::string(s.name) + " edge open at " + (s.dr == 0 ? "row " : "column ") +
+                                                   Num(i) + (n == nullptr ? " off the level's edge" : " into an absent room"));
             break;
           }
         } else if (a != LevelCellOpen(n->map[there])) {
-          out->push_back(RoomName(m, k) + s.name + " edge at " + (s.dr == 0 ? "row " : "column ") + Num(i) +
-                         (a ? " open, closed" : " closed, open") + " in the neighbour");
+          Add(out, k, LEVEL_FIELD_MAP, here, std::string(s.name) + " edge at " + (s.dr == 0 ? "row " : "column ") + Num(i) +
+                                                 (a ? " open, closed" : " closed, open") + " in the neighbour");
           break;
         }
       }
       if (n == nullptr && room.record.exit == s.exit && opened == 0) {
-        out->push_back(RoomName(m, k) + "the exit's " + s.name + " edge is closed");
+        Add(out, k, LEVEL_FIELD_EXIT, -1, std::string("the exit's ") + s.name + " edge is closed");
       }
     }
   }
 }
 
-void CheckObjects(const LevelModel& m, std::vector<std::string>* out) {
+void CheckObjects(const LevelModel& m, Problems* out) {
   const int level = m.level;
   for (int k = 0; k < int(m.rooms.size()); k++) {
     const LevelRoom& room = m.rooms[size_t(k)];
@@ -186,67 +184,70 @@ void CheckObjects(const LevelModel& m, std::vector<std::string>* out) {
       const ItemRecord& it = room.record.items[i];
       if (it.type == ITEM_NONE) continue;
       const std::string w = inWall(LevelItemCells(it));
-      if (!w.empty()) out->push_back(RoomName(m, k) + "item " + Num(i) + " " + w);
+      if (!w.empty()) Add(out, k, LEVEL_FIELD_ITEM, i, w);
     }
     for (int i = 0; i < ROOM_DOOR_SLOTS; i++) {
       const DoorRecord& d = room.record.doors[i];
       if (d.type == DOOR_NONE) continue;
       const std::string w = inWall(LevelDoorCells(d));
-      if (!w.empty()) out->push_back(RoomName(m, k) + "door " + Num(i) + " " + w);
+      if (!w.empty()) Add(out, k, LEVEL_FIELD_DOOR, i, w);
     }
     for (int i = 0; i < ROOM_ENEMY_SLOTS; i++) {
       const EnemyRecord& e = room.record.enemies[i];
       if (e.kind == 0) continue;
       const std::string w = inWall(LevelEnemyCells(e));
-      if (!w.empty()) out->push_back(RoomName(m, k) + "enemy " + Num(i) + " " + w);
+      if (!w.empty()) Add(out, k, LEVEL_FIELD_ENEMY, i, w);
       const bool everywhere = e.kind <= 3;
       const bool own = level >= 2 && e.kind >= 3 * level - 2 && e.kind <= 3 * level;
       if (!everywhere && !own) {
-        out->push_back(RoomName(m, k) + "enemy " + Num(i) + " is of kind " + Num(e.kind) + ", not of level " + Num(level));
+        Add(out, k, LEVEL_FIELD_ENEMY, i, "is of kind " + Num(e.kind) + ", not of level " + Num(level));
       }
       const int floorRow = e.y - ROOM_FIRST_CELL_ROW + 3;
       bool stands = false;
       for (int c = e.x; c < e.x + 3 && floorRow < ROOM_ROWS && c < ROOM_COLUMNS; c++) {
         const int code = room.map[floorRow * ROOM_COLUMNS + c];
-        stands = stands || (code != 0 && (code < TILE_HAZARD_FIRST || code > TILE_HAZARD_LAST) && HoldsUp(code));
+        stands = stands || (code != 0 && (code < TILE_HAZARD_FIRST || code > TILE_HAZARD_LAST) && LevelCellHoldsUp(code));
       }
-      if (!stands) out->push_back(RoomName(m, k) + "enemy " + Num(i) + " has no floor under it");
+      if (!stands) Add(out, k, LEVEL_FIELD_ENEMY, i, "has no floor under it");
     }
   }
 }
 
-void CheckLinks(const LevelModel& m, std::vector<std::string>* out) {
-  std::set<int> gates, switches;
-  for (const LevelRoom& room : m.rooms) {
-    for (const DoorRecord& d : room.record.doors) {
-      if (d.type == DOOR_GATE) gates.insert(d.link);
-      if (d.type == DOOR_SWITCH_SMALL || d.type == DOOR_SWITCH_LARGE) switches.insert(d.link);
+// Each link's first gate and first switch (room, slot): a gate of a link
+// without a switch, or a switch without a gate, is told at the first one.
+void CheckLinks(const LevelModel& m, Problems* out) {
+  std::map<int, std::pair<int, int>> gates, switches;
+  for (int k = 0; k < int(m.rooms.size()); k++) {
+    for (int i = 0; i < ROOM_DOOR_SLOTS; i++) {
+      const DoorRecord& d = m.rooms[size_t(k)].record.doors[i];
+      if (d.type == DOOR_GATE) gates.insert({d.link, {k, i}});
+      if (d.type == DOOR_SWITCH_SMALL || d.type == DOOR_SWITCH_LARGE) switches.insert({d.link, {k, i}});
     }
   }
-  for (int link : gates) {
-    if (!switches.count(link)) out->push_back("link " + Num(link) + ": a gate without a switch");
+  for (const auto& [link, at] : gates) {
+    if (!switches.count(link)) Add(out, at.first, LEVEL_FIELD_DOOR, at.second, "link " + Num(link) + ": a gate without a switch");
   }
-  for (int link : switches) {
-    if (!gates.count(link)) out->push_back("link " + Num(link) + ": a switch without a gate");
+  for (const auto& [link, at] : switches) {
+    if (!gates.count(link)) Add(out, at.first, LEVEL_FIELD_DOOR, at.second, "link " + Num(link) + ": a switch without a gate");
   }
 }
 
-void CheckWalk(const LevelModel& m, const LevelStart& start, std::vector<std::string>* out) {
+void CheckWalk(const LevelModel& m, const LevelStart& start, Problems* out) {
   const int sk = start.row * m.width + start.column;
   if (start.column < 0 || start.column >= m.width || start.row < 0 || start.row >= m.height ||
       !m.rooms[size_t(sk)].present) {
-    out->push_back("the start room is not in the level");
+    Add(out, -1, LEVEL_FIELD_ROOM, -1, "the start room " + Num(start.column) + "," + Num(start.row) + " is not in the level");
     return;
   }
   const LevelRoom& sroom = m.rooms[size_t(sk)];
   const int sc = start.x / 5, sr = start.y / 5 - ROOM_FIRST_CELL_ROW;
-  if (sr + 3 >= ROOM_ROWS || !HoldsUp(sroom.map[(sr + 3) * ROOM_COLUMNS + sc + 1])) {
-    out->push_back(RoomName(m, sk) + "the start position does not stand on ground");
+  if (sr + 3 >= ROOM_ROWS || !LevelCellHoldsUp(sroom.map[(sr + 3) * ROOM_COLUMNS + sc + 1])) {
+    Add(out, sk, LEVEL_FIELD_ROOM, -1, "the start position does not stand on ground");
   }
   for (int j = 0; j < 3; j++) {
     for (int i = 0; i < 2; i++) {
       if (sr + j < 0 || Solid(sroom.map[(sr + j) * ROOM_COLUMNS + sc + i])) {
-        out->push_back(RoomName(m, sk) + "the start position is inside a wall");
+        Add(out, sk, LEVEL_FIELD_ROOM, -1, "the start position is inside a wall");
         return;
       }
     }
@@ -303,26 +304,28 @@ void CheckWalk(const LevelModel& m, const LevelStart& start, std::vector<std::st
   }
   const int root = walk.Find(sk * kCells + (sr + 2) * ROOM_COLUMNS + sc);
   bool exitReached = false;
+  int exitRoom = -1;
   for (int k = 0; k < int(m.rooms.size()); k++) {
     const LevelRoom& room = m.rooms[size_t(k)];
     if (!room.present) continue;
+    if (exitRoom < 0 && room.record.exit >= EXIT_DOWN) exitRoom = k;
     bool any = false;
     for (int c = 0; c < kCells && !any; c++) any = walk.Reached(root, k, c % ROOM_COLUMNS, c / ROOM_COLUMNS);
     if (!any) {
-      out->push_back(RoomName(m, k) + "cannot be reached from the start");
+      Add(out, k, LEVEL_FIELD_ROOM, -1, "cannot be reached from the start");
       continue;
     }
     for (int i = 0; i < ROOM_ITEM_SLOTS; i++) {
       const ItemRecord& it = room.record.items[i];
       if (it.type != ITEM_NONE && it.present == 1 && !walk.AnyReached(root, k, LevelItemCells(it))) {
-        out->push_back(RoomName(m, k) + "item " + Num(i) + " cannot be reached");
+        Add(out, k, LEVEL_FIELD_ITEM, i, "cannot be reached");
       }
     }
     for (int i = 0; i < ROOM_DOOR_SLOTS; i++) {
       if (walk.doorClosed[size_t(k)][size_t(i)]) {
-        out->push_back(RoomName(m, k) + "door " + Num(i) +
-                       (room.record.doors[i].type == DOOR_GATE ? ": no switch of its link within reach"
-                                                               : ": its key is not within reach before it"));
+        Add(out, k, LEVEL_FIELD_DOOR, i,
+            room.record.doors[i].type == DOOR_GATE ? "no switch of its link within reach"
+                                                   : "its key is not within reach before it");
       }
     }
     const int e = room.record.exit;
@@ -331,7 +334,10 @@ void CheckWalk(const LevelModel& m, const LevelStart& start, std::vector<std::st
     }
     for (int i = 0; i < ROOM_COLUMNS && e == EXIT_DOWN; i++) exitReached = exitReached || walk.Reached(root, k, i, ROOM_ROWS - 1);
   }
-  if (!exitReached) out->push_back("the exit cannot be reached from the start");
+  if (!exitReached) {
+    Add(out, exitRoom, exitRoom < 0 ? LEVEL_FIELD_ROOM : LEVEL_FIELD_EXIT, -1,
+        exitRoom < 0 ? "the level has no exit" : "the exit cannot be reached from the start");
+  }
 }
 
 void Count(const LevelModel& m, LevelTally* t) {
@@ -399,13 +405,15 @@ LevelStart LevelStartOf(int level) {
   return LevelStart{entry.column, entry.row, entry.x, entry.y};
 }
 
-std::vector<std::string> LevelDesignCheck(const LevelModel& model, const LevelStart& start, LevelTally* tally) {
-  std::vector<std::string> out;
+bool LevelCellHoldsUp(int code) {
+  return (code >= 1 && code <= TILE_WALL_LAST) || code == TILE_ROPE || code == TILE_LADDER_LEFT ||
+         code == TILE_LADDER_RIGHT || code >= TILE_BELT_RIGHT;
+}
+
+std::vector<LevelProblem> LevelStructureCheck(const LevelModel& model, const LevelStart& start, LevelTally* tally) {
+  Problems out;
   LevelProblem problem;
-  if (!LevelCheck(model, &problem)) {
-    out.push_back(LevelProblemText(model, problem));
-    return out;
-  }
+  if (!LevelCheck(model, &problem)) return Problems{problem};
   CheckEdges(model, &out);
   CheckObjects(model, &out);
   CheckLinks(model, &out);
@@ -414,5 +422,11 @@ std::vector<std::string> LevelDesignCheck(const LevelModel& model, const LevelSt
     *tally = LevelTally();
     Count(model, tally);
   }
+  return out;
+}
+
+std::vector<std::string> LevelDesignCheck(const LevelModel& model, const LevelStart& start, LevelTally* tally) {
+  std::vector<std::string> out;
+  for (const LevelProblem& p : LevelStructureCheck(model, start, tally)) out.push_back(LevelProblemText(model, p));
   return out;
 }

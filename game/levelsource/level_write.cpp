@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/quibpack/quibpack.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 // line and the column.
 #include <cstring>
 
-#include "tools/quibpack/quibpack.h"
+#include "game/levelsource/levelsource.h"
 
 namespace {
 
@@ -47,20 +47,12 @@ struct Word {
   int column;  // 1-based
 };
 
-struct Place {
-  int line = 0;
-  int column = 0;
-};
+using Place = LevelPlace;
 
 // Where each part of one room was written, and its map as written.
 struct RoomSource {
-  Place section;                       // "room C,R"
-  Place fields[LEVEL_FIELD_MAP + 1];   // background, exit, ... statements
-  Place items[ROOM_ITEM_SLOTS];
-  Place doors[ROOM_DOOR_SLOTS];
-  Place enemies[ROOM_ENEMY_SLOTS];
+  LevelRoomPlaces at;                  // the room's statements, objects and map rows
   bool inGrid = false;
-  Place rows[ROOM_ROWS];               // first cell of each map row
   char cells[ROOM_ROWS][ROOM_COLUMNS] = {};
   Place tiles;                         // the room's "tiles" line
   int upper = -1;                      // -1: the level's default
@@ -191,7 +183,7 @@ bool MapRow(Parser* p, int line, const std::string& text, int gridRow, int row, 
       return Fail(p, line, at, "expected 32 cells and '|' for room " + std::to_string(c) + "," + std::to_string(gridRow));
     }
     RoomSource& room = p->rooms[size_t(gridRow * p->model->width + c)];
-    room.rows[row] = Place{line, int(start) + 1};
+    room.at.rows[row] = Place{line, int(start) + 1};
     for (int x = 0; x < ROOM_COLUMNS; x++) room.cells[row][x] = text[start + size_t(x)];
     i = start + ROOM_COLUMNS;
   }
@@ -214,7 +206,7 @@ bool MarkRooms(Parser* p, int gridRow, int rooms) {
     for (int r = 0; r < ROOM_ROWS; r++) {
       for (int x = 0; x < ROOM_COLUMNS; x++) {
         if (room.cells[r][x] == ' ') {
-          return Fail(p, room.rows[r].line, room.rows[r].column + x,
+          return Fail(p, room.at.rows[r].line, room.at.rows[r].column + x,
                       "a space in the map of room " + std::to_string(c) + "," + std::to_string(gridRow) +
                           ": empty cells are '.', an absent room is all spaces");
         }
@@ -311,7 +303,7 @@ bool Flag(Parser* p, int line, const std::vector<Word>& words, size_t i, const c
 bool Item(Parser* p, int line, const std::vector<Word>& words) {
   RoomSource& source = p->rooms[size_t(p->room)];
   int slot = 0;
-  if (!Slot(p, line, words, ROOM_ITEM_SLOTS, source.items, "item", &slot)) return false;
+  if (!Slot(p, line, words, ROOM_ITEM_SLOTS, source.at.items, "item", &slot)) return false;
   if (words.size() < 3) return Fail(p, line, words[1].column, "expected what the item is after the slot");
   const ItemName* name = nullptr;
   for (const ItemName& n : kItemNames) {
@@ -345,7 +337,7 @@ bool Item(Parser* p, int line, const std::vector<Word>& words) {
 bool Door(Parser* p, int line, const std::vector<Word>& words) {
   RoomSource& source = p->rooms[size_t(p->room)];
   int slot = 0;
-  if (!Slot(p, line, words, ROOM_DOOR_SLOTS, source.doors, "door", &slot)) return false;
+  if (!Slot(p, line, words, ROOM_DOOR_SLOTS, source.at.doors, "door", &slot)) return false;
   if (words.size() < 3) return Fail(p, line, words[1].column, "expected door N, gate, switch-small or switch-large");
   DoorRecord door = {0, 1, 0, 0, 0};
   size_t i = 3;
@@ -379,7 +371,7 @@ bool Door(Parser* p, int line, const std::vector<Word>& words) {
 bool Enemy(Parser* p, int line, const std::vector<Word>& words) {
   RoomSource& source = p->rooms[size_t(p->room)];
   int slot = 0, kind = 0;
-  if (!Slot(p, line, words, ROOM_ENEMY_SLOTS, source.enemies, "enemy", &slot)) return false;
+  if (!Slot(p, line, words, ROOM_ENEMY_SLOTS, source.at.enemies, "enemy", &slot)) return false;
   if (words.size() < 4 || words[2].text != "kind") {
     return Fail(p, line, words.size() > 2 ? words[2].column : words[1].column, "expected \"kind K\"");
   }
@@ -426,7 +418,7 @@ bool Extra(Parser* p, int line, const std::vector<Word>& words) {
 
 // A flag statement: the word alone, once.
 bool Once(Parser* p, int line, const std::vector<Word>& words, LevelField field, const char* form) {
-  Place& at = p->rooms[size_t(p->room)].fields[field];
+  Place& at = p->rooms[size_t(p->room)].at.fields[field];
   if (at.line != 0) {
     return Fail(p, line, words[0].column, std::string("\"") + words[0].text + "\" is given twice in this room (line " +
                                               std::to_string(at.line) + ")");
@@ -456,7 +448,7 @@ bool RoomStatement(Parser* p, int line, const std::vector<Word>& words) {
     if (!Once(p, line, words, LEVEL_FIELD_VISITED, "visited")) return false;
     r.visited = 1;
   } else if (key == "secret") {
-    Place& at = source.fields[LEVEL_FIELD_SECRET];
+    Place& at = source.at.fields[LEVEL_FIELD_SECRET];
     if (at.line != 0) return Fail(p, line, words[0].column, "\"secret\" is given twice in this room");
     at = Place{line, words[0].column};
     if (words.size() > 2) return Fail(p, line, words[2].column, "expected \"secret\", \"secret found\" or \"secret N\"");
@@ -493,11 +485,11 @@ bool RoomHeader(Parser* p, int line, const std::vector<Word>& words) {
   }
   p->room = r * p->model->width + c;
   RoomSource& source = p->rooms[size_t(p->room)];
-  if (source.section.line != 0) {
+  if (source.at.section.line != 0) {
     return Fail(p, line, words[1].column, "room " + words[1].text + " is given twice (line " +
-                                              std::to_string(source.section.line) + ")");
+                                              std::to_string(source.at.section.line) + ")");
   }
-  source.section = Place{line, words[0].column};
+  source.at.section = Place{line, words[0].column};
   return true;
 }
 
@@ -541,7 +533,7 @@ bool ResolveMap(Parser* p, int k) {
       const char c = source.cells[r][x];
       const bool letter = (c >= 'A' && c <= 'O') || (c >= 'a' && c <= 'o');
       const int code = LevelCellCode(c, upper, lower, source.extra);
-      const Place at{source.rows[r].line, source.rows[r].column + x};
+      const Place at{source.at.rows[r].line, source.at.rows[r].column + x};
       if (letter && (c <= 'O' ? upper : lower) < 0) {
         return Fail(p, at, std::string("letter ") + c + " needs tile sets: give \"tiles UPPER LOWER\" for the level or the room");
       }
@@ -554,17 +546,11 @@ bool ResolveMap(Parser* p, int k) {
   return true;
 }
 
-Place ProblemPlace(const Parser& p, const LevelProblem& problem) {
-  if (problem.room < 0) return p.levelAt;
-  const RoomSource& source = p.rooms[size_t(problem.room)];
-  Place at;
-  if (problem.field == LEVEL_FIELD_ITEM) at = source.items[problem.slot];
-  if (problem.field == LEVEL_FIELD_DOOR) at = source.doors[problem.slot];
-  if (problem.field == LEVEL_FIELD_ENEMY) at = source.enemies[problem.slot];
-  if (problem.field != LEVEL_FIELD_ROOM && problem.field <= LEVEL_FIELD_SECRET) at = source.fields[problem.field];
-  if (at.line == 0) at = source.section;
-  if (at.line == 0) at = source.rows[0];
-  return at.line != 0 ? at : p.levelAt;
+LevelPlaces PlacesOf(const Parser& p) {
+  LevelPlaces places;
+  places.level = p.levelAt;
+  for (const RoomSource& source : p.rooms) places.rooms.push_back(source.at);
+  return places;
 }
 
 bool Finish(Parser* p) {
@@ -572,29 +558,30 @@ bool Finish(Parser* p) {
   for (int k = 0; k < int(p->rooms.size()); k++) {
     const RoomSource& source = p->rooms[size_t(k)];
     const std::string name = std::to_string(k % p->model->width) + "," + std::to_string(k / p->model->width);
-    if (source.inGrid && source.section.line == 0) {
-      return Fail(p, source.rows[0], "room " + name + " has a map but no \"room " + name + "\" section");
+    if (source.inGrid && source.at.section.line == 0) {
+      return Fail(p, source.at.rows[0], "room " + name + " has a map but no \"room " + name + "\" section");
     }
-    if (!source.inGrid && source.section.line != 0) {
-      return Fail(p, source.section, "room " + name + " has a section but no map (its cells in the grid are spaces)");
+    if (!source.inGrid && source.at.section.line != 0) {
+      return Fail(p, source.at.section, "room " + name + " has a section but no map (its cells in the grid are spaces)");
     }
-    if (source.inGrid && source.fields[LEVEL_FIELD_BACKGROUND].line == 0) {
-      return Fail(p, source.section, "room " + name + " has no \"background N\"");
+    if (source.inGrid && source.at.fields[LEVEL_FIELD_BACKGROUND].line == 0) {
+      return Fail(p, source.at.section, "room " + name + " has no \"background N\"");
     }
     p->model->rooms[size_t(k)].present = source.inGrid;
     if (source.inGrid && !ResolveMap(p, k)) return false;
   }
   LevelProblem problem;
   if (!LevelCheck(*p->model, &problem)) {
-    const std::string text = LevelProblemText(*p->model, problem);
-    return Fail(p, ProblemPlace(*p, problem), text);
+    *p->error = LevelProblemAt(p->file, *p->model, PlacesOf(*p), problem);
+    return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool LevelParse(const std::string& text, const std::string& file, LevelModel* model, std::string* error) {
+bool LevelParse(const std::string& text, const std::string& file, LevelModel* model, std::string* error,
+                LevelPlaces* places) {
   Parser p;
   p.file = file;
   p.model = model;
@@ -626,6 +613,7 @@ bool LevelParse(const std::string& text, const std::string& file, LevelModel* mo
     *model = LevelModel();
     return false;
   }
+  if (places != nullptr) *places = PlacesOf(p);
   return true;
 }
 

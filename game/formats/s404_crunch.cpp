@@ -21,7 +21,6 @@
 #include <cstring>
 
 #include "game/formats/formats.h"
-#include "tools/quibpack/quibpack.h"
 
 namespace {
 
@@ -219,7 +218,21 @@ std::vector<Step> Parse(const std::vector<uint8_t>& data, std::vector<MatchInfo>
   return steps;
 }
 
-void PutMatch(S404BitWriter* w, uint32_t length, uint32_t distance) {
+void PutBig32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+void PutBig16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 8);
+  p[1] = uint8_t(v);
+}
+
+}  // namespace
+
+void S404PutMatch(S404BitWriter* w, uint32_t length, uint32_t distance) {
   if (length <= 3) {
     S404PutBits(w, 0b110 | (length - 2), 3);
   } else if (length <= 7) {
@@ -244,20 +257,6 @@ void PutMatch(S404BitWriter* w, uint32_t length, uint32_t distance) {
     S404PutBits(w, k - 544, 14);
   }
 }
-
-void PutBig32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-
-void PutBig16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 8);
-  p[1] = uint8_t(v);
-}
-
-}  // namespace
 
 void S404PutBits(S404BitWriter* writer, uint32_t value, int count) {
   for (int i = count - 1; i >= 0; i--) writer->bits.push_back(uint8_t(value >> i & 1));
@@ -307,7 +306,7 @@ std::vector<uint8_t> S404Crunch(const uint8_t* data, uint32_t size) {
       S404PutBits(&writer, to - step.from - 14, 5);
       for (uint32_t i = step.from; i < to; i++) S404PutBits(&writer, reversed[i], 8);
     } else {
-      PutMatch(&writer, to - step.from, matches[step.from].distance[step.offsetClass]);
+      S404PutMatch(&writer, to - step.from, matches[step.from].distance[step.offsetClass]);
     }
   }
   return S404LayOut(writer, size);
