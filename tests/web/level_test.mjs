@@ -129,18 +129,24 @@ function status(page) {
 }
 
 // The native program on the replay's first `ticks` ticks (a headless run:
-// the same game on the virtual clock): its tick in ms, timed by the program,
-// and the frame that the last tick left, as a PNG file.
+// the same game on the virtual clock): its tick in ms, timed by the program
+// (the best of NATIVE_RUNS runs, so that a busy machine counts against the
+// page), and the frame that the last tick left, as a PNG file.
+const NATIVE_RUNS = 3;
 function runNative(ticks) {
   assert.ok(fs.existsSync(NATIVE), 'no native program at ' + NATIVE + ' (cmake --build build/release --target quib)');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quib-native-'));
   try {
-    const run = spawnSync(NATIVE, ['--headless', '--script', REPLAY, '--ticks', String(ticks), '--tick-times',
-                                   '--frames', dir, '--frame-at', String(ticks)], { encoding: 'utf8' });
-    const m = /(\d+) ticks, ([\d.]+) ms a tick on average/.exec(run.stderr);
-    assert.ok(m && Number(m[1]) === ticks, 'the native run said ' + run.stderr);
+    let tickMs = Infinity;
+    for (let i = 0; i < NATIVE_RUNS; i++) {
+      const run = spawnSync(NATIVE, ['--headless', '--script', REPLAY, '--ticks', String(ticks), '--tick-times',
+                                     '--frames', dir, '--frame-at', String(ticks)], { encoding: 'utf8' });
+      const m = /(\d+) ticks, ([\d.]+) ms a tick on average/.exec(run.stderr);
+      assert.ok(m && Number(m[1]) === ticks, 'the native run said ' + run.stderr);
+      tickMs = Math.min(tickMs, Number(m[2]));
+    }
     const png = fs.readFileSync(path.join(dir, 'frame-' + String(ticks).padStart(5, '0') + '.png'));
-    return { tickMs: Number(m[2]), png };
+    return { tickMs, png };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
