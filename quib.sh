@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build helper for Quib on Debian.
 #   ./quib.sh play [game options]   build a release and start the game
 #   ./quib.sh test                  build and run every test (ASan+UBSan, TSan for audio, the page in Chromium)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio costs: the game's mixer with all six channels sounding (a song on
 // the four music channels, two effects kept going on channels 4 and 5), and
 // the game's mixer against libxmp (Debian's libxmp-dev, linked into this

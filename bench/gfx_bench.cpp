@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics costs: a full present of a 240 x 320 screen against a plain
 // table loop and against memcpy of the frame bitmap (the limit), and one
 // busy frame of the game's sprite drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless play in a busy room, one whole game tick per iteration with the
 // frame drawn and presented: twelve rows of animated cells, five enemies on
 // patrol and the hero firing a pistol across the room.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S404: decrunch throughput, and against Debian's libancient in the same
 // process on a large block and on the game's built-in blocks; the cruncher's
 // ratio and speed on the text corpus (tests/data/alice.txt) and on the songs'

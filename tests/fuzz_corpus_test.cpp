@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz corpus: seeds and every input that once found a fault, replayed
 // through their targets under the suite's sanitizers.
 #include <gtest/gtest.h>

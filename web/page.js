@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own platform layer, run before the program (--pre-js): the
 // canvas (the game's frame in a desktop browser, the whole display with its
 // on-screen buttons on a touch screen), Web Audio, keys, pointers and touch,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's audio sink (web/page.js), as source text: it plays queued
 // chunks of samples at the stream's rate (read with a fractional step when
 // the context runs at another rate) and tells how many it played. It runs as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TROLK engine API: the flat set of routines the game calls, the shared
 // records, and the application interface that the game module supplies.
 #pragma once

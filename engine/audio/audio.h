@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio: the output stream and its mixing thread.
 //
 // One stream exists, number 0. Whoever opens it names a mixer routine; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio start-up and shutdown: the state block, the stop event, the mixing
 // thread, the three buffers and the silent default stream.
 #include <cstdlib>

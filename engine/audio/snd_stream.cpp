@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream routines: open, close, start and stop stream 0 on the
 // platform's audio device.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixing thread: asks the open stream's mixer for a buffer whenever the
 // device holds fewer than three, writes it to the device and polls the stop
 // event every 10 ms (at once while buffers are free).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixing thread of a platform with threads: a std::thread running the
 // mixing loop, ended through the stop event.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixing "thread" of the web page: a pass that the page's message wait
 // runs on its one thread, every few milliseconds. Each pass gives back the
 // buffers the device has played and fills every free one, as the thread's

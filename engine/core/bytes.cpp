@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte and number helpers.
 #include "engine/core/core.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engine core: the engine's records, module start-up and shutdown, tracked
 // memory and the byte helpers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug message: a line on standard error, and the message box when it
 // is asked for.
 #include "engine/core/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine record, the platform record, the game record registration and
 // the engine's side of the application interface.
 #include <cstdio>

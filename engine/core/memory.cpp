@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracked memory: every run-time block is recorded in the allocation table,
 // and whatever is left at exit is released by the table's shutdown.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module start-up and shutdown, in their fixed order, whole or in part.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's passage from entry to exit: the command line, the backend,
 // and the engine's fixed order of steps.
 #include <cstdio>

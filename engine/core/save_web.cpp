@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's save: a browser ends a page (reload, tab closed, phone app
 // switched away) without the message loop's regular end, so the page writes
 // the preferences image when it is hidden, between two messages.

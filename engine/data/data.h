@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data: the resource loader and the preferences file.
 #pragma once
 

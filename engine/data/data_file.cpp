@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of outside input (the preferences file, numbered data files) opened
 // for reading, and the notes the data layer gives the player about them.
 #include <fcntl.h>

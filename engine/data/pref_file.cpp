@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences file "<name>-preferences.dat", or the name the application
 // gives, in the user's data directory: the byte image of the game's record,
 // read once at start and written once at exit. Writing goes to a temporary file in the same folder that is

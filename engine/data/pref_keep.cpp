@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preferences housekeeping: following a symbolic link to the real file,
 // keeping a damaged file aside before it is replaced, and clearing the
 // temporary files of interrupted saves.

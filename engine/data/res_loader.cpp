@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource loader: the built-in pack first, then the data files
 // "xxxx%04x.bin" in the current directory, the user's data directory and the
 // installed data directory. Every loaded block is a private tracked copy.

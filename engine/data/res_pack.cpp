@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the resource pack: entries are checked against the pack's size
 // before their bytes are handed out.
 #include <cstring>

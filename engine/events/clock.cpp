@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame timer, wall clock and the random generator.
 #include "engine/core/core.h"
 #include "engine/events/events.h"

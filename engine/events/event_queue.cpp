@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue: 128 slots in a ring, and delivery to the game.
 #include <cstring>
 

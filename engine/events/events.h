@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Events: the window and its message loop, the event queue, button and
 // stylus input, the frame timer, the clock and the random generator.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handheld's keys: the button poll, which turns held keys into
 // ButtonMask bits, and the key translation, which turns released keys into
 // key events unless the key mask suppresses their button. Both read one table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message loop: the start event, then one platform message at a time,
 // each followed by a drain of the event queue.
 #include <cstring>

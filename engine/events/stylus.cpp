@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stylus: the left mouse button and the position of the last message.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its procedure: platform messages become events.
 #include <cstring>
 

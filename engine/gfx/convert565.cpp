@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presentation routines: palette indices -> the frame bitmap's pixels,
 // 5-6-5 through colorTable or RGBA through colorTableRGBA.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw target, its clip rectangle, and the engine's one fill.
 #include <cstring>
 

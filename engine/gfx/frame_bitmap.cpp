@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame bitmap: W x H pixels made by the platform, white when new: 5-6-5,
 // or RGBA bytes where the platform's window takes those (the page).
 #include <cstring>

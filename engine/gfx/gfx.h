@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics: frame bitmap, palette, surfaces and presentation.
 //
 // The screen surface holds 8-bit palette indices, W x H; a present converts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics state of the engine record: made at start-up, released at exit.
 #include "engine/core/core.h"
 #include "engine/gfx/gfx.h"

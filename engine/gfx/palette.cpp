@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette: the default table, its 5-6-5 values, and the nearest-colour search.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presents: the screen surface into the frame bitmap, the bitmap into the window.
 #include "engine/core/core.h"
 #include "engine/gfx/gfx.h"

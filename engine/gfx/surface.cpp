@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Surfaces: a tracked record around a tracked (or borrowed) pixel block.
 #include <cstring>
 

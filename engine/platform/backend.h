@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the backends: the input core, the clocks, input
 // recording, PNG frames, the single-instance lock and the level of the audio
 // stream.

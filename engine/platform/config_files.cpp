@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The config folder and its small text files: the window's remembered view,
 // scale and fullscreen choice, and the reading and replacing both files share.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls file: which desktop keys and controller buttons play each game
 // button. Keys and buttons are named as SDL names them; the game buttons play
 // the handheld's virtual keys, so the engine's own key tables stay as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend's input script and what tests and tools can inspect
 // of a headless run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parser of the headless input script.
 #include "engine/platform/headless.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording what the player does as a headless input script, so that a
 // session at the window can be replayed without one.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program is asked to do at start: its options, the command line
 // that gives them, and the folders it keeps its files in.
 #pragma once

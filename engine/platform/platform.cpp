@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backend selection, the command line, and the game's folders.
 #include <sys/stat.h>
 

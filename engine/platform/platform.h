@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: the services the engine relies on of the machine it
 // runs on, behind one table of routines. Three backends fill it: SDL2 (a real
 // window, keyboard, mouse-as-stylus, game controllers and audio), headless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless backend: no window and no audio device. A virtual clock moves
 // exactly one timer period per timer message, input comes from a script,
 // and the frame bitmap and the audio output stay in memory.

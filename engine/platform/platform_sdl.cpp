@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL2 backend: one window showing the game's frame (or the whole display)
 // at an integer scale, the keyboard and game controllers as the handheld's
 // buttons, the left mouse button as the stylus, an SDL timer, and a queued

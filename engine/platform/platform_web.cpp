@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web page backend (WebAssembly build): the page's own layer in JavaScript
 // (web/page.js) puts the frame bitmap (RGBA bytes, as a canvas takes them)
 // into a <canvas>, plays the audio stream through Web Audio, turns keys,

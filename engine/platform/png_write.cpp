@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a 5-6-5 frame as an RGB PNG.
 #include <png.h>
 

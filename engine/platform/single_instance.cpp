@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single instance through a lock file and a local socket; the hang-up signal.
 #include <fcntl.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page's backend (WebAssembly build): what the engine's other
 // web-only files hand to it.
 //

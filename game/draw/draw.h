@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draw: the game's own blitters, screen wipes and bitmap fonts.
 //
 // Frame positions (x, y) are play-field pixels: a routine given a

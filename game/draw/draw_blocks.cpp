@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame and buffer addressing, block copies and fills, the whole-screen clear.
 #include <cstring>
 

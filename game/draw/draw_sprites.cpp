@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite blitters: opaque, transparent, mirrored, silhouettes and zoomed.
 #include <cstring>
 

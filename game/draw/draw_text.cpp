@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two bitmap fonts: the small fixed 4 x 5 cells and the large
 // proportional glyphs, 14 rows high.
 #include "game/draw/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two screen wipes: rows or columns revealed in pairs from opposite edges.
 #include "game/draw/draw.h"
 #include "game/record/record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource catalogue: every asset number of the game in one table, read
 // by GameStart (which loads the image and level groups into their slots) and
 // by the asset compiler (which checks each source against it).

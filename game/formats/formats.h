@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data formats: the S404 decruncher and cruncher, the resource catalogue and
 // (below) the level and room data records.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The S404 cruncher. The decruncher writes its output from the end to the
 // start, so the cruncher works on the reversed input: there a match at
 // position p with distance d copies from p - d, exactly like LZ77.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S404Decrunch: one backward pass from the end of the output to its start,
 // reading the bit stream from the top of the block down.
 //

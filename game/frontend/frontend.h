@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Front end: the screen manager and the pages outside play.
 #pragma once
 

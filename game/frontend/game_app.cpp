@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application interface: the game's record and its event handler.
 #include "engine/api/api.h"
 #include "game/draw/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game begins: a resumed level, the intro story, or a new game in
 // the room quib --room names.
 #include "game/frontend/frontend.h"

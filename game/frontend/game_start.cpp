@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game start-up and shutdown: the screen, the three off-screen images, every
 // image and level asset (a level of the player's in place of a shipped
 // one), the sound, and the settings of the last run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's tick: input of the frame, then the wipe or the pages.
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A finished game's score into the hiscore table.
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hiscore page: a curtain opens, a new entry's initials are typed, and
 // the five best scores sway beside a large figure of the hero.
 #include "game/frontend/frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: one of five levels or "LEAVE THE GAME", chosen in a ring of
 // six entries under the front-end picture; idle, it shows the hiscores.
 #include "game/frontend/frontend.h"

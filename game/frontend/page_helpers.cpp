@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small services the front-end pages share: checked image and picture
 // access, songs, the idle clock and the subtitle bar.
 #include "game/formats/formats.h"

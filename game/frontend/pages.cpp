@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routines behind the page-state words, in GameTick's order.
 #include "game/draw/draw.h"
 #include "game/frontend/frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screens: five callbacks in the game record; one real screen.
 #include "game/frontend/frontend.h"
 #include "game/play/play.h"

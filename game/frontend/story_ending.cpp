@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ending story: QUIB catches up with GROMP outside his dungeon, the
 // handheld smoulders, both burn, and the closing picture leads to the table.
 #include "game/frontend/frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro story: four pictures with their pauses, then the scene in which
 // GROMP takes QUIB's handheld, then a wipe to the main menu.
 #include "game/frontend/frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle lines of the two story scenes, made from assets/text/story.txt
 // by the build (tools/storygen).
 #include "game/frontend/frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprites of the story scenes: erased from cleanBuffer, moved, redrawn.
 #include "game/frontend/frontend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level source legend: one character per map cell.
 //
 //   .        0 empty                    |  235 pole         :  236 rope

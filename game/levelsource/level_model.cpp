@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level model: its grid, the checks of every record field, and the
 // conversion to and from the plain bytes of the two level resources.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design checks of a level: edges, objects, links, enemy kinds, and the
 // walk from the start through keys, doors, switches and gates to the exit.
 // The walk floods the open cells of every room (joined across passages),

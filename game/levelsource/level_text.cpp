@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level source reader. One file per level; lines, in this order:
 //
 //   # comment                 a line whose first non-space character is '#'

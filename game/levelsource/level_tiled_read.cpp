@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Tiled map (.tmx, read with expat, or .tmj) back to a level model: the
 // tile layer's gids are cell codes + firstgid, the room rectangles give the
 // present rooms and their records, the other objects their record slots.

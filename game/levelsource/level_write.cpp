@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level source writer: a model in the canonical layout that
 // level_text.cpp reads. Each room's letters stand for its two most used tile
 // sets (the level's two most used sets unless the room needs others); codes

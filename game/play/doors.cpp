@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Doors, gates and switches: walking into them, stepping on them, drawing them.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero touching enemies: the knife kills, anything else costs health.
 #include "game/play/play.h"
 

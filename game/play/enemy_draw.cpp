@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One enemy sprite, as drawn or mirrored, in its own colours or as a silhouette.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fifteen enemy kinds: chasing speed and contact damage.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enemies: sight of the hero, chasing, patrolling, erasing and drawing.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game-over screen: the closing picture over the room, then, after seven
 // seconds or a press, the hiscore page.
 #include "game/play/play.h"

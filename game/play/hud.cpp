@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HUD: the top bar with keys and score, the bottom bar with health,
 // lives, light and weapon.
 #include "game/draw/draw.h"

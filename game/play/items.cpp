@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items: what each type looks like, what taking it does, and the drawing of
 // a room's items.
 #include "game/play/play.h"

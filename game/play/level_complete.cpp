@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The completion screen: the bonus, once per completion, the rippling
 // title, the level's tallies, and the next level on a press.
 #include <climits>

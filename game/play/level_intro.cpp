@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level intro: "ENTERING" and the level's name over a band of its
 // backdrop scrolling upward, with the palm device blinking.
 #include "game/play/play.h"

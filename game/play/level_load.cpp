@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels: their constants, and the loading of a level's rooms and song.
 #include <cstring>
 

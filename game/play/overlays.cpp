@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overlays opened by a palm or a map item: a palm message with the
 // device animation, or the level map with the hero's room blinking.
 #include "game/play/play.h"

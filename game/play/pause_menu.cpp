@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause menu: a box opening from the middle of the frame, six entries,
 // the two volumes and three yes/no dialogs; resuming restores the frame.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Play: levels, rooms, the hero, enemies, items and the HUD.
 #pragma once
 

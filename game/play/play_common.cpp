@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the hero, enemy and shot code share.
 #include "game/play/play.h"
 

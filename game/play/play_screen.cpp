@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play page: one frame of the state in playState, shown at the end of
 // the tick unless the state says otherwise.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Climbing ladders and ropes, up and down, with the side-steps onto a
 // ladder or rope half a hero to the right.
 #include "game/play/play.h"

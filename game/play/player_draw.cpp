@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero's sprite, blinking after a spawn, and the rising pick-up number.
 #include "game/draw/draw.h"
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four death animations and the way back: the checkpoint or game over.
 #include "game/play/play.h"
 

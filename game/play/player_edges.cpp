@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving the room through one of its edges, and leaving the level
 // through its exit.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Falling and landing, poles and ropes that catch a fall, conveyor belts,
 // and the hazards under the hero's feet.
 #include "game/play/play.h"

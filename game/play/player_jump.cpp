@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's buttons as the hero's movement reads them (standing frame,
 // one direction while climbing, diagonals near ropes and ladders), and the
 // jump.

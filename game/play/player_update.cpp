@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of the hero: his steps in order, with the item, enemy-contact
 // and shot steps at their places.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking left and right, with footsteps and the doors and switches he meets.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame animation pass over a room's flames, water, spikes and belts.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a room: its background and the static tiles of its map.
 #include "game/play/play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entering a room: making it current, the checkpoint, the visited and secret
 // tallies, and drawing it lit or dark with the light it uses up.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rooms of the level: indexing, the current room, the tile-code table, cell
 // lookups and the enemy step test.
 #include <array>

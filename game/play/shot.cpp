@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero's shot: firing, flight, and its end at a wall, a door, the room
 // edge or the first enemy in front of him.
 #include "game/play/play.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record: the game's whole state as one 33,700-byte little-endian
 // image (also the preferences file), the record types it is made of, and the
 // run-time addresses kept beside it. Every other game folder builds on this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game sound start-up and the closing of its stream.
 #include <cstring>
 

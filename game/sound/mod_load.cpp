@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module loader: a crunched ProTracker header, its crunched pattern data
 // and the shared sample bank become the loaded module; and the replay's
 // start and stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer routine: the replay takes its tick and row steps, and the six
 // channels are summed through the volume table, modulo 256.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer's vector loop (x86 with SSSE3, chosen at run time): one voice
 // through a span, 16 output samples a pass, its ends and loop turns taken on
 // the way. Eight samples of a voice that steps at most two bytes a sample

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay's row step: reads one pattern row, sets up each track's effect
 // and starts its note.
 #include "game/sound/sound.h"

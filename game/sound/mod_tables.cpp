@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The period, vibrato and volume tables, built once by ModInit.
 #include "game/sound/sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay's tick step: every running effect of the four tracks, once per
 // tick.
 #include "game/sound/sound.h"

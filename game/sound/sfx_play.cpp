@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects: the 32 effect samples and their playing on channels 4 and 5
 // (and 0 to 3 as well while the music is stopped at volume 0).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound: the game's six-channel software mixer with its sound effects, the
 // music module loader and the module replay. All of it lives in the
 // SoundRecord, a stretch of the GameRecord (game/record); the run-time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound state: where the record and its links are, the sound lock, and
 // the pitch and volume arithmetic every channel change goes through.
 #include <mutex>

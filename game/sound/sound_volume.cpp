@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music and effect volume settings, 0 to 64.
 #include "game/sound/sound.h"
 

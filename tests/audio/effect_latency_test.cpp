@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How late an effect is heard: on the headless device's virtual clock, the
 // delay from SfxPlay to the first sample of the effect leaving the device,
 // with the game's mixer on the real mixing thread and the buffer length the

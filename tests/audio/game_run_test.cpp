@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, headless: the game's sound starts on the real mixing
 // thread at GameStart and is taken down at GameShutdown while that thread
 // runs (under ThreadSanitizer: without a race).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's mixer on the real mixing thread: the game thread plays effects,
 // changes volumes and loads and frees modules while buffers are mixed. Run
 // under ThreadSanitizer this is the check that the sound lock covers every

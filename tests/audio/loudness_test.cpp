@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balance of the shipped effects against the shipped songs, as the
 // game's own mixer plays them at full music and effect volume: loudness is
 // K-weighted (a +4 dB shelf above about 1.7 kHz and a 38 Hz high-pass, as

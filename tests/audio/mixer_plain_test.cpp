@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ModMix, which mixes span by span, against the plain mixer that mixes
 // sample by sample: from the same sound state, the same calls give the same
 // bytes and leave the same state, over a table of songs and effects that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel mixer, the tables and the sound effects.
 #include <cstring>
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module loader: what a load leaves in the record, and every failure.
 #include <random>
 

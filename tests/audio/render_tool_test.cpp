@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quib-render-mod renders through the game's own replay: its WAV is the
 // mixer's output byte for byte.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module replay: timing, each effect, and where it departs from
 // ProTracker.
 #include <vector>

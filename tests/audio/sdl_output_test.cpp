@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream through SDL2: SDL's disk driver stands in for a sound card and
 // keeps what it played; with no driver at all the game runs silent.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The songs and effects the program ships, as the game loads them: every
 // song of the built-in pack comes in whole over the shared sample bank and
 // plays once through without the mix wrapping and with every channel's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each shipped song after its last position, through the game's own
 // replay: it starts over at position 0, the second pass reads the rows of
 // the first, each row as long, and once the notes of the song's end have

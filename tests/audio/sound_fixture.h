@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test modules built cell by cell, and a fixture that runs the game's sound
 // offline (no platform, no device) over resources the test supplies.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's audio stream on the headless backend's device, with the real
 // mixing thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row timing and song length against an independent replayer. Debian's xmp
 // (libxmp) renders the same module:
 //   xmp --norc --nocmd -m -f 22050 -i nearest -S 0 -o OUT.wav IN.mod

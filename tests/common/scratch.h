@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch folders for tests, in the system's temporary folder (TMPDIR when
 // set), removed by their owner.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window events as a player makes them, pushed onto SDL's queue. SDL's own
 // key and button state does not follow pushed events: a backend sees them
 // only as messages and "pressed since asked" latches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random numbers, the frame timer and the clock.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls file and the window's remembered choice: their parse, and how
 // the config folder is read, written and left alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's keys and a game controller's buttons as the handheld's: the
 // controls table of the README and the controls file, through the SDL
 // backend (dummy video driver) and the engine's button poll and key

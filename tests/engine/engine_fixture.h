@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in game that records what the engine delivers, and a way to run
 // the whole engine headless.
 #pragma once

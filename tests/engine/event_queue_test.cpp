@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue: ring order and a full queue.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/engine/gfx_fixture.h"
 
 #include "engine/platform/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics brought up on its own: tracked memory, the headless backend with
 // every window copy recorded, and the frame bitmap and graphics when asked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default palette, its 5-6-5 table and the nearest-colour search.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presentation: the converter against a plain reference, its clipping, the
 // window copy, repaints, and frames saved by a headless run.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the graphics state, surfaces, the draw target and fills.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recorded session reads back as the headless script of the same input.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Button groups, the key table and the stylus rules.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracked memory limits, growth and the exit sweep; the byte helpers.
 #include <gtest/gtest.h>
 

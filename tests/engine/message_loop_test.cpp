@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message loop as the game sees it: event order, ticks, focus, quit.
 #include <gtest/gtest.h>
 

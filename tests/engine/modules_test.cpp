@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module start-up after a failed step, and shutdown after a partial start.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences file: reading it over the game's image (missing, short,
 // long files) and replacing it atomically.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's saved state against damaged files and folders in a bad state:
 // each case runs the real program headless in a scratch data folder and
 // compares the files before and after, and what the player was told.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: options and exit codes, the window title, the user's
 // data directory, the headless script's errors, and saved frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource loader: the built-in pack before the three data-file folders
 // (current directory, user's data directory, installed data directory), and
 // what each location does with empty, oversized or unreadable files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz targets: each entry takes one arbitrary input at a boundary where
 // outside data enters and returns 0. A fault the sanitizers see, or a broken
 // invariant (FuzzCheck), stops the process. The same entries serve the

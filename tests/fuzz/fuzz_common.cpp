@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The target table, and what the targets share.
 
 #include <cstdio>

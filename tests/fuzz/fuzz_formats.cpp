@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targets of the data formats: the S404 decruncher and the resource pack.
 #include <cstring>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targets that run the game itself: a level from arbitrary level data, a
 // module through the replay, and the game on a damaged preferences image.
 // Each input gets a freshly started engine and a zeroed game record.

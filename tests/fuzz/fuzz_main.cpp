@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libFuzzer program of one target, named by QUIB_FUZZ_ENTRY.
 #include "tests/fuzz/fuzz.h"
 

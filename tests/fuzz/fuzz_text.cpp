@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targets of the text the program and its tools read: the controls file,
 // and quibpack's level source, Tiled maps, ProTracker
 // modules and PNG images.

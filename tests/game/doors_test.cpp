@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Doors, gates and switches: keys, set-backs, and switches that open gates
 // anywhere in the level.
 #include "tests/game/room_fixture.h"

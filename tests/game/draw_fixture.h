@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game record and a screen surface for the blitters, without the engine:
 // every pixel block sits between guard bytes that must stay untouched.
 #pragma once

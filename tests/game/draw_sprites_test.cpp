@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The blitters: transparency, mirroring, silhouettes, zoom, fills, block
 // copies, and clipping against the whole screen surface.
 #include <random>

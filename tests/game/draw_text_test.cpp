@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both fonts, drawn from small synthetic font images in ImageTable slots 15
 // and 16: cells and '$', pen advance, spaces, '@', and the shaded ramp.
 #include "tests/game/draw_fixture.h"

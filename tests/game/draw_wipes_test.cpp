@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row and column wipes: their order, their ten frames, a null source,
 // and the screen manager running them tick by tick.
 #include "game/frontend/frontend.h"

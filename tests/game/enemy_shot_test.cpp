@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enemies and the shot in fixture rooms: contact and the knife, sight
 // through doors, chasing to a platform's edge, drawing, and shots that end
 // at the edge or hit only the first enemy in front of the hero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, headless, through its front end: where a first start
 // stands after so many ticks, read back from the preferences it leaves, and
 // preferences images from elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game over the engine's memory, event queue and graphics (no backend),
 // with resources from a pack made by the test.
 #pragma once

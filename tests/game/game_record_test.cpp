@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record is the preferences file's byte image: fields land at their
 // offsets, little-endian.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game start-up, shutdown and level loading.
 #include "tests/game/game_fixture.h"
 #include "game/sound/sound.h"

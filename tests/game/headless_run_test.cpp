@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, run headless from start to quit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One room of level 1 written in the level source format, the game's
 // images and effects, and the play frame order on the headless clock: the
 // hero, the enemies and the shot tested as they run in play.

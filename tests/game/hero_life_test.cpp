@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Harm and its limits: hazards and enemies against the protection after a
 // spawn, the death animations, respawning, lives and the light given back.
 #include "tests/game/hero_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero's movement in fixture rooms: jumping, falling, ledges, ladders,
 // belts and the room's top edge.
 #include "tests/game/hero_fixture.h"

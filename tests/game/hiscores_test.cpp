@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hiscore page: placing a finished game's score, the curtain, name
 // entry and leaving the table.
 #include <string>

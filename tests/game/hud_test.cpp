@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HUD bars: what each value shows and what the drawing writes back.
 #include "tests/game/game_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking items: what each type does, points and their popup, limits.
 #include "tests/game/room_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level data that decrunches whole is kept, whatever the stream has left over;
 // data that does not is zeros.
 #include "tests/game/game_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped levels played through: a search over the hero's inputs that
 // runs the game's own play page frame by frame (the level play harness) (PlayerUpdate, the enemies,
 // items, doors, switches, room entry, the overlays) from each level's start

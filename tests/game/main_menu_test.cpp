@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: the ring of entries, whole-value button changes, the idle
 // time-out, starting a level and leaving the game.
 #include "tests/game/page_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game with its shipped assets over the headless backend: ticks come
 // from its virtual clock (40 ms each) and the test holds the buttons.
 #pragma once

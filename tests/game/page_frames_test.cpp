@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the front-end pages draw, pinned by a few frames of chosen moments:
 // the play field as palette indices, compared exactly with indexed PNGs in
 // tests/game/frames/. QUIB_WRITE_FRAMES=1 writes them afresh instead.

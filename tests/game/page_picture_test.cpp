@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Front-end pictures: a block that decrunches to the whole picture is shown,
 // whatever its stream has left over; one that does not leaves the buffer clear.
 #include "tests/game/game_fixture.h"

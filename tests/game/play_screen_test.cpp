@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play page tick by tick over fixture levels: pausing, the pause menu
 // with its volumes and dialogs, the overlays, game over, the level intro
 // and completion screens, and records from elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games replayed headless: a replay script from tests/game/replays,
 // the small levels of tests/game/replays/levels given as --level (or the
 // shipped ones), and the pages the game went through, tick by tick.

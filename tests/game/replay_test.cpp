@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs repeat themselves: a script run twice gives the same frames and the
 // same preferences image, and a session recorded at the window replays
 // headless to the same end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a room: every kind of tile code, platforms by level, the animation
 // pass, and level data or images that do not hold what they should.
 #include "tests/game/room_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entering a room: light and dark, secrets, the light used up, the checkpoint.
 #include "tests/game/room_fixture.h"
 

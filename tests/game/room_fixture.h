@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rooms for tests: a level written in the level source format, compiled and
 // loaded through LevelLoad, with marked images and effects so that a test
 // can tell which tile, item or effect it sees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell lookups, the enemy step test and the hero held inside the level grid.
 #include "tests/game/room_fixture.h"
 

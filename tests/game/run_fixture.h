@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program run with the game's own table, watched tick by tick.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game side of the application interface: where the game begins, the
 // resume table, and the input of a tick.
 #include <gtest/gtest.h>

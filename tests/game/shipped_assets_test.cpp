@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resources built into the program: every catalogued picture, the
 // palette, the effects and the palm messages, as the game will read them.
 #include <gtest/gtest.h>

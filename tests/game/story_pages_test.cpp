@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro and ending stories: their states, pauses, skips, songs and the
 // scripted scenes.
 #include <fstream>

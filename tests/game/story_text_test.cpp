@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The story subtitles' source: line counts, lengths and the font's characters.
 #include <gtest/gtest.h>
 

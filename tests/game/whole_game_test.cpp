@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games replayed headless from scripts in tests/game/replays, on the
 // small test levels: every page of the game, and the same game every time.
 #include <cstdlib>

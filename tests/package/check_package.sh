@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian packages and the installed game: the desktop entry and
 # the AppStream metadata with their validators, the source package and both
 # binary packages (the game, and its asset tools) with lintian, the packaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The asset compiler on scratch asset folders: what each kind of source
 // becomes, the errors a wrong source gives (naming the file, what was found
 // and what was expected), what missing sources do, and the pack tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue as GameStart reads it (slot arithmetic, absent numbers, the
 // sound groups), and the real assets/ folder checked against it, with a
 // report of what has no source yet.

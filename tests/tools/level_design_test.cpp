@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped levels against the design checks, the level facts the game's
 // data keeps, what the five levels use between them, and the checks
 // themselves on broken copies of level 1.

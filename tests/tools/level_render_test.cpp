@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level pictures from a painter that fills each room with a colour of its
 // own: where each room lands in the grid, and the painter's failure.
 #include <gtest/gtest.h>

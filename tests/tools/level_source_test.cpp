@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level source: a fixture parsed into the exact record and map bytes,
 // text -> resources -> text, every cell code through the legend, and the
 // errors a wrong source gives (file, line, column, what).

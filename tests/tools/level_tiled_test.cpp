@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels through Tiled: every shipped level exported by quibpack, saved by
 // Debian's Tiled itself as .tmx and as .tmj, and imported back to the
 // identical source; and the reader's answers to maps it must refuse.

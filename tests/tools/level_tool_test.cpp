@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level commands of quibpack: level-source from a pack and from data
 // files, and render-level drawing a level with the game's room drawing over
 // the shipped images.

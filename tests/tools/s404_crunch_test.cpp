@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cruncher: block layout, round trips through our decruncher and through
 // Debian's independent decoder `ancient`, optimality against an exhaustive
 // parse, and the corpus figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S404Decrunch: hand-laid token streams for each rule of the format, the
 // plain reference decruncher on every block, and a bounded corruption run
 // that must never read or write outside its buffers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain versions of the S404 routines, written straight from the format's
 // description, that the fast ones are checked against.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle compiler: good text becomes the two tables, a wrong line stops
 // the build with its number.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: the browser to run and the page's server.
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's view at window sizes and pixel densities of desktops and
 // phones: the game's 160 x 160 frame in a desktop browser, the whole 3:4
 // display with its buttons on an upright touch screen, each at the largest

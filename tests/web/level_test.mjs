@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level 1 played through in the page, once by keyboard and once by touch on
 // the on-screen buttons: the desktop's proven replay, fed at the same ticks.
 // The page steps its timer on the headless backend's virtual clock

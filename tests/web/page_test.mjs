@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page (build/web) in a real Chromium: served by python3's static
 // file server on 127.0.0.1, opened headless with touch, driven by keys and
 // touches, reloaded. What the game holds is read from its preferences image,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's audio sink (web/sink.js) on its own: what it plays of the
 // queued chunks at the context's rate, and how many stream samples it says
 // it played (which paces the game's mixer).

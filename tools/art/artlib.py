@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Grid sources and a small indexed canvas for composing the game's pictures."""
 import os
 import random

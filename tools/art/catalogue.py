@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every image resource: number, file name, width, height and frame height."""
 
 # (number, name, width, height, frame height or None for a single picture)

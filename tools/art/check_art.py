@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Check the generated art against the catalogue.
 
     python3 tools/art/check_art.py [-v]   # exit status 0 when everything is in order; -v prints the figures

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contact sheet of every image resource, enlarged and labelled with its number.
 
     python3 tools/art/contact_sheet.py OUT.png [--width PIXELS]

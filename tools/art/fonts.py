@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The two game fonts, and text drawing with them for composed pictures."""
 import artlib
 import palette

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Items, keys, doors, switches, shots, the palm device and the small HUD pieces."""
 import artlib
 import fonts

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Build the game palette and every image resource into assets/.
 
     python3 tools/art/make_art.py            # writes assets/palette.gpl and assets/images/*.png

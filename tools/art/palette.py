@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game palette (resource 1000): 256 entries, built from named ramps.
 
 Fixed roles: 0 black (transparent in sprites), 1 white (small font, silhouettes,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The HUD bars, the story and front-end pictures, and the images never drawn."""
 import math
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Indexed PNG writing and reading with the standard library only."""
 import struct
 import zlib

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Write an enlarged truecolour copy of an indexed PNG: preview.py IN.png OUT.png [scale]."""
 import sys
 

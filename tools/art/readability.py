@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that the art reads in play: enemies against the backgrounds of their
 worlds, animations that visibly move, hazards that show at 1x, and (play_cues.py)
 pickups unlike hazards, walkable tiles out of the hazard colours, one-way

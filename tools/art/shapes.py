@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shaded shapes for the figures that are composed by script."""
 import math
 

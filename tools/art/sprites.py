@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Figures: the hero, GROMP and his remains, the flames of the ending, the enemies."""
 import artlib
 import palette

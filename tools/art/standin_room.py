@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Stand-in rooms: one made-up room per world drawn from the generated images
 at the positions the play screen uses, to judge the art as a player sees it.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Tile sets, scenery, climbables, hazards and the nine room backgrounds."""
 import math
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // leveldesign: the design rules of a level, over the level data, beyond the
 // structural checks of game/levelsource (LevelDesignCheck): what the flood
 // from the start reaches, the passage graph, danger, variety, palms, light.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rooms drawn by the game's own routines into a 160 x 160 play field.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levelpaint: the game's own room drawing as a painter for level pictures
 // (quibpack render-level). It runs the game's drawing over the engine's
 // tracked memory and a game record of its own, outside any game session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quib-render-mod: a song through the game's own module replay, to a WAV.
 //
 //   quib-render-mod --mod FILE.mod [--header N] --out OUT.wav (--seconds S | --samples N)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ProTracker module as the game's resources.
 #include "tools/modrender/modrender.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quib-render-mod: renders a song through the game's own ModLoad / ModMix
 // into an 8-bit mono 22,050 Hz WAV, from a resource pack or from a plain
 // ProTracker module split the way the asset compiler splits it. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offline sound host and the render loop.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8-bit unsigned mono PCM WAV.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small sound helpers shared by the Quib sample, effect and song generators.
 
 Plain Python, standard library only. Signals are lists of floats in -1..1;

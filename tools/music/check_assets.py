@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks Quib's sound, music and text sources.
 
 - assets/samples: the 25 bank samples 5000-5024, 8-bit mono, whole words.

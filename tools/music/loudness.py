@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the loudness of 8-bit mono WAV files as the game plays them:
 gated integrated loudness, the loudest 3 s and the loudest 100 ms (LUFS,
 K-weighted, 1.0 = the 8-bit full scale) and the share of energy below

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Synthesises Quib's shared instrument bank (resources 5000-5024).
 
 Every sample is 8-bit unsigned mono (128 = silence) at 16574 Hz, the rate at

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Synthesises Quib's 32 sound effects (resources 7000-7031).
 
 Each effect is 8-bit unsigned mono at 8000 Hz (128 = silence), starts at

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes Quib's 18 songs as ProTracker M.K. modules: assets/music/NNNN-name.mod.
 
 The compositions live in tools/music/songs/*.py; each lists its songs in

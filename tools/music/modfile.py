@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading ProTracker modules back, and timing them as the game's replay does.
 
 The replay counts output samples: one tick is (rate * 60) // (tempo * 24)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """ProTracker "M.K." module writer and a small composition toolkit for Quib.
 
 A song is written on a `Timeline`: four channels of rows (64 rows make one

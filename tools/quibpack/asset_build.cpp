@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The asset compiler: every source below assets/ is checked against the
 // catalogue and turned into its resource, crunched where the catalogue says.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop icon: the hero's standing frame from a resource pack, on a
 // transparent square, scaled by whole pixels, as an RGBA PNG.
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole level as one picture: every room drawn by a painter, laid out in
 // the level's grid, with the grid lines and the marks of exits, dark,
 // secret and absent rooms in the palette's nearest colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level as a Tiled map (.tmx): one tile layer of cell codes (tile id =
 // cell code, gid = code + 1, code 0 no tile) over a tileset drawn from the
 // game's own tiles, and one object layer with a rectangle per room (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quibpack: the asset tool. Its commands, with their arguments and what each
 // does, are in kCommands below: the usage text and the manual page's
 // synopsis and command list (quibpack manual, dist/quibpack.1.in) come from it.

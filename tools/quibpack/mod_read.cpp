@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ProTracker module reader: the 1084-byte header, the patterns the song
 // plays, and the 31 samples' data (signed 8-bit in the file).
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the resource pack, and turning it into a C++ source.
 #include <algorithm>
 #include <cstring>

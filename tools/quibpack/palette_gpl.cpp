@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIMP palette reader: "GIMP Palette", optional "Name:" and "Columns:" lines,
 // '#' comments, then one "R G B [name]" line per colour.
 #include <cstdio>

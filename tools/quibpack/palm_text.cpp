@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palm-message source -> resource 2100.
 //
 // Source syntax (assets/text/palm.txt):

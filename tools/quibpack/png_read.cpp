@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Indexed PNG reader (colour type 3, any bit depth) through libpng.
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Indexed PNG writer (colour type 3, 8 bits) through libpng.
 #include <png.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quibpack: the asset tools. The resource pack, the source readers (GIMP
 // palette, indexed PNG, WAV, ProTracker module, palm text), the asset
 // compiler that turns assets/ into a pack, and the level pictures and Tiled

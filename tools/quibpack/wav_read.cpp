@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV reader for 8-bit unsigned mono PCM: the RIFF chunks "fmt " and "data";
 // any other chunk is skipped.
 #include <cstring>

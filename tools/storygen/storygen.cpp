@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // storygen: the story scenes' subtitle lines from assets/text/story.txt, as
 // C++ tables the front end compiles in.
 //   storygen STORY.txt OUT.inc

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """SPOOKY CASTLE: a D-minor 6/8 organ and choir piece (5200), a C-phrygian
 dungeon march (5400) and the level-3 intro jingle (6300)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """FUNKY FOREST: a swung E-dorian funk (5100), a calm G-major waltz in the
 deep woods (5300) and the level-2 intro jingle (6400)."""
 

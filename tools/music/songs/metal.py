@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """SHINY METAL: an E-phrygian machine groove with chip arpeggios and anvil
 strikes (5600), and the level-4 intro jingle (6200)."""
 

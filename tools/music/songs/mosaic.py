@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """WHACKY MOSAIC: a playful piece in 7/8 that keeps changing key and tempo
 (5700), and the level-5 intro jingle (6600)."""
 

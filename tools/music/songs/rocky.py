@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """ROCKY ROADS: driving A-minor rock (5500), a stomping E shuffle (5800) and
 the level-1 intro jingle (6500)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-SA-4.0
 """Front-end music: Quib's theme for the intro and the menu (6100), the
 intro's first picture (6800), level completed (6000), game over (6700) and
 Tobb's tune (5900)."""
