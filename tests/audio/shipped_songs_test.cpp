@@ -118,12 +118,11 @@ std::set<std::pair<int, int>> ShippedSongTest::PlayThrough(const PitchRange* ran
   while (rows < kRowLimit) {
     // up to and with the sample at which the next tick or row step runs:
     // the mix volumes after it hold until the next chunk's last sample
-    const uint32_t toTick = s->samplesPerTick > s->tickCounter ? s->samplesPerTick - s->tickCounter : 0;
-    const uint32_t toRow = s->samplesPerRow > s->rowCounter ? s->samplesPerRow - s->rowCounter : 0;
-    const bool rowStep = toRow <= toTick;
+    bool rowStep = false;
+    const uint32_t step = SamplesToNextStep(s, &rowStep);
     const std::pair<int, int> at{s->position, s->row};
     const bool reads = s->patternDelay == 0;
-    out.resize((rowStep ? toRow : toTick) + 1);
+    out.resize(step);
     RenderMix(out.data(), uint32_t(out.size()));
     for (size_t n = 0; n < out.size(); n++) {
       if (out[n] > kLoudestByte) {

@@ -285,12 +285,11 @@ void SongPitchTest::Play() {
   std::vector<uint8_t> out;
   std::pair<int, int> last{0, 0};
   for (int rows = 0; rows < kRowLimit;) {
-    const uint32_t toTick = s->samplesPerTick > s->tickCounter ? s->samplesPerTick - s->tickCounter : 0;
-    const uint32_t toRow = s->samplesPerRow > s->rowCounter ? s->samplesPerRow - s->rowCounter : 0;
-    const bool rowStep = toRow <= toTick;
+    bool rowStep = false;
+    const uint32_t step = SamplesToNextStep(s, &rowStep);
     const std::pair<int, int> at{s->position, s->row};
     const bool reads = s->patternDelay == 0;
-    out.resize((rowStep ? toRow : toTick) + 1);
+    out.resize(step);
     // the state after the last step sounds until the step at this chunk's last sample
     for (int k = 0; k < MOD_TRACKS; k++) Sound(k, uint32_t(out.size()), last);
     RenderMix(out.data(), uint32_t(out.size()));

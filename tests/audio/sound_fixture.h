@@ -59,4 +59,13 @@ class SoundTest : public ::testing::Test {
   uint64_t rowAt_ = 0;   // the sample at which the last row step ran
 };
 
+// Output samples up to and with the one at which the replay's next step
+// runs: a row step when *rowStep, else a tick step.
+inline uint32_t SamplesToNextStep(const SoundRecord* s, bool* rowStep) {
+  const uint32_t toTick = s->samplesPerTick > s->tickCounter ? s->samplesPerTick - s->tickCounter : 0;
+  const uint32_t toRow = s->samplesPerRow > s->rowCounter ? s->samplesPerRow - s->rowCounter : 0;
+  *rowStep = toRow <= toTick;
+  return (*rowStep ? toRow : toTick) + 1;
+}
+
 inline constexpr ResourceId kSong = 5100;

@@ -48,15 +48,6 @@ TEST(AppOptions, TheFileTurnsOptionsOnAndOffAndTellsEachBadLineByNumber) {
   EXPECT_EQ(error, "bad --option gamma=yes: unknown option \"gamma\"");
 }
 
-// Runs the stand-in on a command line; the exit code.
-int RunWords(std::vector<std::string> words) {
-  words.insert(words.begin(), "quib");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return SysRunProgram(FakeApp(), int(words.size()), argv.data());
-}
-
 TEST(AppOptions, TheCommandLineTurnsAnOptionOnForOneRunAndRefusesWhatTheApplicationHasNot) {
   ScratchDataDir data;
   struct Case {

@@ -84,3 +84,11 @@ ScratchDataDir::ScratchDataDir() : folder("quib-test") {
 }
 
 ScratchDataDir::~ScratchDataDir() { PlatSetUserDataDir(""); }
+
+int RunWords(std::vector<std::string> words) {
+  words.insert(words.begin(), "quib");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return SysRunProgram(FakeApp(), int(words.size()), argv.data());
+}

@@ -42,6 +42,8 @@ struct EngineRun {
   PlatOptions Options() const;  // the headless options of this run
 };
 int RunEngine(const EngineRun& run);  // the exit code
+// Runs the stand-in on a command line of words (the program name put first); the exit code.
+int RunWords(std::vector<std::string> words);
 
 // A scratch folder as the user's data directory, removed afterwards.
 struct ScratchDataDir {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "engine/platform/backend.h"
 #include "engine/platform/headless.h"
@@ -17,34 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the program on a command line of words; the exit code.
-int RunWords(std::vector<std::string> words) {
-  words.insert(words.begin(), "quib");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return SysRunProgram(FakeApp(), int(words.size()), argv.data());
-}
-
-// An environment variable set for a scope, and put back afterwards.
-class EnvSet {
- public:
-  EnvSet(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvSet() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace
 

@@ -21,27 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An environment variable set (or unset, for null) for a scope.
-class EnvSet {
- public:
-  EnvSet(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvSet() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvSet(const EnvSet&) = delete;
-  EnvSet& operator=(const EnvSet&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(StartupFaults, NoDisplayIsSaidAndExitsOne) {
   EnvSet display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
   EnvSet audio("SDL_AUDIODRIVER", "dummy");
