@@ -152,3 +152,35 @@ TEST_F(LevelToolTest, RenderLevelDrawsEveryRoomInTheGrid) {
   EXPECT_NE(Run("render-level " + Path("test.level") + " 1 " + Path("x.png") + " --assets " + Path("broken")), 0);
   EXPECT_NE(Text("err.txt").find("the assets do not build"), std::string::npos) << Text("err.txt");
 }
+
+TEST_F(LevelToolTest, RenderLevelCropsToABlockOfRooms) {
+  ASSERT_TRUE(FileWriteText(Path("test.level"), TestLevel()));
+  const std::string render = "render-level " + Path("test.level") + " 1 ";
+  ASSERT_EQ(Run(render + Path("level.png") + " --assets " + assets), 0) << Text("err.txt");
+  IndexedImage whole;
+  std::string error;
+  ASSERT_TRUE(PngReadIndexed(Path("level.png"), &whole, &error)) << error;
+  // the corners in either order, the options in either order, one room alone
+  struct Case {
+    const char* rooms;
+    int column, row, columns, rows;
+  };
+  for (const Case& c : {Case{"1,2-3,4", 1, 2, 3, 3}, Case{"3,4-1,2", 1, 2, 3, 3}, Case{"4,0", 4, 0, 1, 1}}) {
+    ASSERT_EQ(Run(render + Path("crop.png") + " --rooms " + c.rooms + " --assets " + assets), 0) << Text("err.txt");
+    IndexedImage crop;
+    ASSERT_TRUE(PngReadIndexed(Path("crop.png"), &crop, &error)) << error;
+    ASSERT_EQ(crop.width, c.columns * 161 + 1) << c.rooms;
+    ASSERT_EQ(crop.height, c.rows * 131 + 1) << c.rooms;
+    for (int y = 0; y < crop.height; y++) {
+      for (int x = 0; x < crop.width; x++) {
+        ASSERT_EQ(crop.pixels[size_t(y * crop.width + x)],
+                  whole.pixels[size_t((c.row * 131 + y) * whole.width + c.column * 161 + x)])
+            << c.rooms << " at " << x << "," << y;
+      }
+    }
+  }
+  for (const char* bad : {"5,0", "0,5", "2,2-5,1", "-1,0", "2", "2,2-", "x,y"}) {
+    EXPECT_NE(Run(render + Path("bad.png") + " --assets " + assets + " --rooms " + bad), 0) << bad;
+    EXPECT_FALSE(fs::exists(Path("bad.png"))) << bad;
+  }
+}

@@ -2,6 +2,7 @@
 // A whole level as one picture: every room drawn by a painter, laid out in
 // the level's grid, with the grid lines and the marks of exits, dark,
 // secret and absent rooms in the palette's nearest colours.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -138,6 +139,24 @@ bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std
     if (room.record.dark) canvas.Fill(x0 + FRAME_WIDTH, y0 + FRAME_WIDTH, BADGE, BADGE, marks.dark);
     if (room.record.secret != SECRET_NONE) MarkSecret(&canvas, x0, y0, marks.secret);
     MarkExit(&canvas, x0, y0, room.record.exit, marks.exit);
+  }
+  return true;
+}
+
+bool LevelCrop(const IndexedImage& picture, int c0, int r0, int c1, int r1, IndexedImage* crop) {
+  const int stepX = LEVEL_PICTURE_ROOM_WIDTH + LEVEL_PICTURE_GRID, stepY = LEVEL_PICTURE_ROOM_HEIGHT + LEVEL_PICTURE_GRID;
+  if (c1 < c0) std::swap(c0, c1);
+  if (r1 < r0) std::swap(r0, r1);
+  const int columns = (picture.width - LEVEL_PICTURE_GRID) / stepX, rows = (picture.height - LEVEL_PICTURE_GRID) / stepY;
+  if (c0 < 0 || r0 < 0 || c1 >= columns || r1 >= rows) return false;
+  *crop = IndexedImage();
+  crop->width = (c1 - c0 + 1) * stepX + LEVEL_PICTURE_GRID;
+  crop->height = (r1 - r0 + 1) * stepY + LEVEL_PICTURE_GRID;
+  crop->palette = picture.palette;
+  crop->pixels.resize(size_t(crop->width) * size_t(crop->height));
+  for (int y = 0; y < crop->height; y++) {
+    const auto from = picture.pixels.begin() + long(size_t(r0 * stepY + y) * size_t(picture.width) + size_t(c0 * stepX));
+    std::copy(from, from + crop->width, crop->pixels.begin() + long(size_t(y) * size_t(crop->width)));
   }
   return true;
 }

@@ -58,10 +58,11 @@ constexpr CommandUsage kCommands[] = {
              "pack) back into its level source."},
     {.name = "level-source", .arguments = "LEVEL OUT.level PACK", .note = nullptr, .what = nullptr},
     {.name = "render-level",
-     .arguments = "SOURCE LEVEL OUT.png [--assets DIR]",
+     .arguments = "SOURCE LEVEL OUT.png [--assets DIR] [--rooms C,R[-C,R]]",
      .note = "SOURCE: a level source (images from --assets DIR, by default the folder\n"
-             "above the source's own), an assets folder or a pack",
-     .what = "Draws a whole level as one picture with the game's own room drawing."},
+             "above the source's own), an assets folder or a pack; --rooms 3,2 or\n"
+             "3,2-4,5: only that room or that block of rooms",
+     .what = "Draws a whole level, or the rooms asked for, as one picture with the game's own room drawing."},
     {.name = "check-level",
      .arguments = "[--pending LIST] [--assets DIR] [--no-play] SOURCE...",
      .note = "the structural checks, the design rules and the play checks of level\n"
@@ -359,10 +360,30 @@ bool RenderInputs(const std::string& source, int16_t level, const std::string& a
   return BuildAssets(assets, resources, error);
 }
 
+// "C,R" or "C,R-C,R": the corners of a block of rooms.
+bool RoomBlock(const std::string& text, int corners[4]) {
+  int read = 0;
+  const int found = std::sscanf(text.c_str(), "%d,%d%n-%d,%d%n", &corners[0], &corners[1], &read, &corners[2],
+                                &corners[3], &read);
+  if (found == 2) corners[2] = corners[0], corners[3] = corners[1];
+  return (found == 2 || found == 4) && read == int(text.size());
+}
+
 int RenderLevelCommand(int argc, char** argv) {
   const int16_t level = LevelNumber(argv[3]);
   if (level == 0) return Complain(std::string("bad level: ") + argv[3] + " (1..5)");
-  const std::string assets = argc == 7 ? argv[6] : "";
+  std::string assets;
+  int block[4] = {0, 0, 0, 0};
+  bool cropped = false;
+  for (int i = 5; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--assets") == 0) {
+      assets = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--rooms") == 0 && RoomBlock(argv[i + 1], block)) {
+      cropped = true;
+    } else {
+      return Complain(std::string("bad option: ") + argv[i] + " " + argv[i + 1]);
+    }
+  }
   std::vector<PackEntry> resources;
   LevelModel model;
   std::string error;
@@ -374,6 +395,14 @@ int RenderLevelCommand(int argc, char** argv) {
   const bool drawn = LevelRender(model, LevelPaintPainter(), palette->bytes, &picture, &error);
   LevelPaintStop();
   if (!drawn) return Complain(error);
+  if (cropped) {
+    IndexedImage crop;
+    if (!LevelCrop(picture, block[0], block[1], block[2], block[3], &crop)) {
+      return Complain(std::string("no such rooms in level ") + argv[3] + ": " + std::to_string(block[0]) + "," +
+                      std::to_string(block[1]) + "-" + std::to_string(block[2]) + "," + std::to_string(block[3]));
+    }
+    picture = std::move(crop);
+  }
   if (!PngWriteIndexed(argv[4], picture)) return Complain(std::string(argv[4]) + ": cannot be written");
   return 0;
 }
@@ -608,7 +637,7 @@ int main(int argc, char** argv) {
   if (command == "import-tiled" && argc == 4) return ImportTiledCommand(argv);
   if (command == "format-level" && argc == 4) return FormatLevelCommand(argv);
   if (command == "check-level" && argc >= 3) return CheckLevelCommand(argc, argv);
-  if (command == "render-level" && (argc == 5 || (argc == 7 && std::strcmp(argv[5], "--assets") == 0))) {
+  if (command == "render-level" && (argc == 5 || argc == 7 || argc == 9)) {
     return RenderLevelCommand(argc, argv);
   }
   if (command == "manual" && argc == 4) return Manual(argv[2], argv[3]);

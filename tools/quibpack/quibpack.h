@@ -136,6 +136,10 @@ enum : int {
 // The level as one picture with the game palette (768 bytes) as its palette.
 bool LevelRender(const LevelModel& model, const LevelPainter& painter, const std::vector<uint8_t>& palette,
                  IndexedImage* picture, std::string* error);
+// The rooms from column c0, row r0 to c1, r1 (inclusive, any corner order)
+// of a LevelRender picture, with the grid lines round them; false when a
+// room lies outside the picture.
+bool LevelCrop(const IndexedImage& picture, int c0, int r0, int c1, int r1, IndexedImage* crop);
 
 // ---------------------------------------------------------------------------
 // Desktop icon
