@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Graphics costs: a full present of a 240 x 320 screen against a plain
-// table loop and against memcpy of the frame bitmap (the limit), and one
-// busy frame of the game's sprite drawing.
+// table loop and against memcpy of the frame bitmap (the limit), on noise
+// and on real frames of the game, in play and in a fade; and one busy frame
+// of the game's sprite drawing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,16 +144,23 @@ BENCHMARK(BM_PresentFullAgainstMemcpy)->Iterations(1)->Unit(benchmark::kMillisec
 
 // The presents of a whole shipped replay (level 1 from the program's start
 // to the level's end), each timed with a memcpy of the frame bitmap after
-// it; the ratio of their medians over each ninth of the frames.
+// it; the ratio of their medians over each ninth of the frames. Every
+// kFrameStep-th screen is kept for the presents of real frames below.
+constexpr size_t kFrameStep = 997;
 std::vector<double> gPresentTimes, gCopyTimes;
 std::vector<uint16_t> gCopy;
+std::vector<std::vector<uint8_t>> gReplayFrames;
 
 void TimedPresent(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy) {
+  const EngineRecord* e = SysEngine();
+  const size_t pixels = size_t(e->screenWidth) * e->screenHeight;
+  if (surface == e->screenSurface && gPresentTimes.size() % kFrameStep == kFrameStep / 2) {
+    gReplayFrames.emplace_back(surface->pixels, surface->pixels + pixels);
+  }
   auto start = std::chrono::steady_clock::now();
   GfxConvert565(surface, rect, dx, dy);
   gPresentTimes.push_back(Since(start));
-  const EngineRecord* e = SysEngine();
-  gCopy.resize(size_t(e->screenWidth) * e->screenHeight);
+  gCopy.resize(pixels);
   start = std::chrono::steady_clock::now();
   std::memcpy(gCopy.data(), e->platform->framePixels, gCopy.size() * sizeof(uint16_t));
   benchmark::ClobberMemory();
@@ -164,21 +172,28 @@ bool TimingEvent(const Event* event) {
   return GameApp()->handleEvent(event);
 }
 
-void BM_PresentShippedReplay(benchmark::State& state) {
+// False when the replay is missing.
+bool RunShippedReplay() {
   std::ifstream in(QUIB_SOURCE_DIR "/tests/game/replays/shipped/level1.replay");
   std::stringstream script;
   script << in.rdbuf();
-  if (script.str().empty()) return state.SkipWithError("no shipped replay of level 1");
+  if (script.str().empty()) return false;
   AppInterface app = *GameApp();
   app.handleEvent = TimingEvent;
   PlatOptions options;
   options.headless = true;
   options.script = script.str() + "\n";
   options.ticks = 30000;
+  gPresentTimes.clear();
+  gCopyTimes.clear();
+  gReplayFrames.clear();
+  SysRunOptions(&app, options);
+  return true;
+}
+
+void BM_PresentShippedReplay(benchmark::State& state) {
   for (auto _ : state) {
-    gPresentTimes.clear();
-    gCopyTimes.clear();
-    SysRunOptions(&app, options);
+    if (!RunShippedReplay()) return state.SkipWithError("no shipped replay of level 1");
   }
   std::vector<double> ratios;
   const size_t n = gPresentTimes.size(), part = n / kRounds;
@@ -192,6 +207,70 @@ void BM_PresentShippedReplay(benchmark::State& state) {
   BenchRecord(BenchFigure{"present, a frame of level 1's replay: time / memcpy", ratios, 1.5, false});
 }
 BENCHMARK(BM_PresentShippedReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Real frames (kept from level 1's replay, their rooms and the HUD) each
+// converted in full: before every present `before` runs (the frame bitmap
+// touched, or a fade's palette set); against memcpy of the frame bitmap, in
+// interleaved rounds.
+template <typename Before>
+std::vector<double> WholeRealFrames(benchmark::State& state, Before before) {
+  std::vector<double> ratios;
+  if (gReplayFrames.empty() && !RunShippedReplay()) {
+    state.SkipWithError("no shipped replay of level 1");
+    return ratios;
+  }
+  GfxUp up;
+  if (!up.ok) {
+    state.SkipWithError("no graphics");
+    return ratios;
+  }
+  std::vector<uint16_t> copy(kPixels);
+  uint8_t* pixels = SysEngine()->screenSurface->pixels;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; round++) {
+      double present = 0, memcpyTime = 0;
+      for (int i = 0; i < 200; i++) {
+        const std::vector<uint8_t>& frame = gReplayFrames[size_t(round * 200 + i) % gReplayFrames.size()];
+        if (frame.size() != size_t(kPixels)) continue;
+        std::memcpy(pixels, frame.data(), kPixels);
+        auto start = std::chrono::steady_clock::now();
+        before(i);
+        GfxPresent();
+        present += Since(start);
+        start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), SysEngine()->platform->framePixels, kPixels * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+        memcpyTime += Since(start);
+      }
+      ratios.push_back(present / memcpyTime);
+    }
+  }
+  state.counters["frames"] = double(gReplayFrames.size());
+  state.counters["ratio_median"] = BenchMedian(ratios);
+  return ratios;
+}
+
+void BM_PresentRealFramesWhole(benchmark::State& state) {
+  std::vector<double> ratios = WholeRealFrames(state, [](int) { GfxFrameTouched(); });
+  if (!ratios.empty()) BenchRecord(BenchFigure{"present, a real frame converted whole: time / memcpy", ratios, 5, false});
+}
+BENCHMARK(BM_PresentRealFramesWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A fade: each present after a new palette (the start-up one scaled down
+// and up again in 16 steps).
+void BM_PresentFade(benchmark::State& state) {
+  uint8_t base[GFX_PALETTE_BYTES];
+  GfxBuildDefaultPalette(base);
+  std::vector<std::vector<uint8_t>> steps(16, std::vector<uint8_t>(GFX_PALETTE_BYTES));
+  for (int step = 0; step < 16; step++) {
+    for (int k = 0; k < GFX_PALETTE_BYTES; k++) steps[step][k] = static_cast<uint8_t>(base[k] * (16 - step) / 16);
+  }
+  std::vector<double> ratios = WholeRealFrames(state, [&steps](int i) {
+    GfxSetPalette(steps[size_t(i % 32 < 16 ? i % 16 : 15 - i % 16)].data());
+  });
+  if (!ratios.empty()) BenchRecord(BenchFigure{"present in a fade (palette set, frame converted whole): time / memcpy", ratios, 5, false});
+}
+BENCHMARK(BM_PresentFade)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A busy room: the whole tile layer (26 x 32 cells of 5 x 5), the sprites
 // restored from savedFrame and drawn again (player, five enemies, a shot,

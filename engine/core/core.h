@@ -48,6 +48,9 @@ struct EngineRecord {
   uint32_t* colorDistances; // 256 entries, tracked; nearest-colour scratch
   uint16_t* colorTable;     // 256 entries, tracked; 5-6-5 of each index
   uint32_t* colorTableRGBA; // 256 entries, tracked, on an RGBA platform: colorTable's colours as RGBA; else null
+  uint32_t* colorPairs;     // 65,536 entries, plain heap, on a 5-6-5 platform: the two pixels of two neighbouring
+                            // indices, by the 16-bit word they make in memory; else null
+  uint8_t colorPairsState;  // GFX_PAIRS_*: whether colorPairs agrees with colorTable
   // converts a rectangle of a surface into the frame bitmap at (dx, dy):
   // GfxConvert565, or GfxConvertRGBA on an RGBA platform
   void (*presentRoutine)(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);

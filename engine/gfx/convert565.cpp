@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The presentation routines: palette indices -> the frame bitmap's pixels,
-// 5-6-5 through colorTable or RGBA through colorTableRGBA.
+// 5-6-5 through colorTable (or two at a time through colorPairs) or RGBA
+// through colorTableRGBA; a whole present converts only the runs of blocks
+// that changed.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/core.h"
@@ -8,8 +11,16 @@
 
 namespace {
 enum : int {
-  PRESENT_BLOCK = 32,     // pixels compared and converted together
-  PRESENT_STRETCH = 256,  // pixels compared at once before their blocks are looked at
+  MARK_CHUNK = 4096,  // blocks marked at once: a 240 x 320 screen's 2400 in one go
+  MASK_BITS = 64,     // blocks a mask word holds
+};
+
+// What a present converts through: colorTable or colorTableRGBA, and for
+// 5-6-5 the colour pairs when they agree with the table.
+template <typename Pixel>
+struct Lookup {
+  const Pixel* table;
+  const uint32_t* pairs;  // null: the table alone
 };
 
 // A run of pixels, one table load each. Kept scalar on purpose: g++'s
@@ -19,7 +30,7 @@ template <typename Pixel>
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize", "no-tree-slp-vectorize")))
 #endif
-void ConvertRun(const uint8_t* source, Pixel* out, int count, const Pixel* table) {
+void ConvertEach(const uint8_t* source, Pixel* out, int count, const Pixel* table) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     out[i] = table[source[i]];
@@ -30,39 +41,33 @@ void ConvertRun(const uint8_t* source, Pixel* out, int count, const Pixel* table
   for (; i < count; i++) out[i] = table[source[i]];
 }
 
-// True when count bytes (a multiple of 32) of a and b are equal. x86-64
-// compares 16 bytes a step in the compiler's vector type (SSE2); a
-// WebAssembly build, which has no SIMD128, a third faster in four 64-bit
-// words a step, each its own chain (there the vector type costs more).
-#if defined(__wasm__) && !defined(__wasm_simd128__)
-template <int count>
-bool Same(const uint8_t* a, const uint8_t* b) {
-  uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0;
-  for (int i = 0; i < count; i += 32) {
-    uint64_t x[4], y[4];
-    std::memcpy(x, a + i, sizeof x);
-    std::memcpy(y, b + i, sizeof y);
-    d0 |= x[0] ^ y[0];
-    d1 |= x[1] ^ y[1];
-    d2 |= x[2] ^ y[2];
-    d3 |= x[3] ^ y[3];
-  }
-  return (d0 | d1 | d2 | d3) == 0;
-}
-#else
-typedef uint64_t Lanes __attribute__((vector_size(16)));
-template <int count>
-bool Same(const uint8_t* a, const uint8_t* b) {
-  Lanes differ = {0, 0};
-  for (int i = 0; i < count; i += 16) {
-    Lanes x, y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    differ |= x ^ y;
-  }
-  return (differ[0] | differ[1]) == 0;
-}
+// The same two pixels a load: each 16-bit word of indices picks both pixels
+// from the pair table, so the loads a pixel halve (they bound the loop);
+// scalar for the same reason.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize", "no-tree-slp-vectorize")))
 #endif
+void ConvertPairs(const uint8_t* source, uint16_t* out, int count, const uint32_t* pairs, const uint16_t* table) {
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+#pragma GCC unroll 8
+    for (int k = 0; k < 16; k += 2) {
+      uint16_t word = 0;
+      std::memcpy(&word, source + i + k, sizeof word);
+      const uint32_t both = pairs[word];
+      std::memcpy(out + i + k, &both, sizeof both);
+    }
+  }
+  ConvertEach(source + i, out + i, count - i, table);
+}
+
+template <typename Pixel>
+void ConvertRun(const uint8_t* source, Pixel* out, int count, const Lookup<Pixel>& lookup) {
+  if constexpr (sizeof(Pixel) == sizeof(uint16_t)) {
+    if (lookup.pairs != nullptr) return ConvertPairs(source, out, count, lookup.pairs, lookup.table);
+  }
+  ConvertEach(source, out, count, lookup.table);
+}
 
 // The rows and columns of the pixels converted, in a bitmap `width` wide,
 // told in increasing order (so that the row is found by stepping, not by
@@ -95,58 +100,70 @@ struct Changed {
   }
 };
 
-template <typename Pixel>
-void ConvertBlock(const uint8_t* source, uint8_t* shown, Pixel* out, size_t at, size_t count, const Pixel* table,
-                  Changed* changed) {
-  ConvertRun(source + at, out + at, static_cast<int>(count), table);
-  std::memcpy(shown + at, source + at, count);
-  changed->Add(at, count);
+// The first block at or after `from` whose bit is `set`; end when none
+// before it. The bits past end are clear, so a clear one is found at end.
+size_t NextBlock(const uint64_t* marks, size_t from, size_t end, bool set) {
+  while (from < end) {
+    const uint64_t word = (set ? marks[from / MASK_BITS] : ~marks[from / MASK_BITS]) >> (from % MASK_BITS);
+    if (word != 0) return from + static_cast<size_t>(__builtin_ctzll(word));
+    from = (from / MASK_BITS + 1) * MASK_BITS;
+  }
+  return end;
 }
 
-// The same for one whole block: the copy has a size the compiler knows (a
-// WebAssembly build calls memcpy for any other).
+// The marked blocks of `blocks` from block `first`, each run of neighbours as one run of pixels.
 template <typename Pixel>
-void ConvertWholeBlock(const uint8_t* source, uint8_t* shown, Pixel* out, size_t at, const Pixel* table,
-                       Changed* changed) {
-  ConvertRun(source + at, out + at, PRESENT_BLOCK, table);
-  std::memcpy(shown + at, source + at, PRESENT_BLOCK);
-  changed->Add(at, PRESENT_BLOCK);
+void ConvertMarked(const uint8_t* source, Pixel* out, const uint64_t* marks, size_t first, size_t blocks,
+                   const Lookup<Pixel>& lookup, Changed* changed) {
+  size_t b = NextBlock(marks, 0, blocks, true);
+  while (b < blocks) {
+    const size_t end = NextBlock(marks, b, blocks, false);
+    const size_t at = (first + b) * GFX_PRESENT_BLOCK, count = (end - b) * GFX_PRESENT_BLOCK;
+    ConvertRun(source + at, out + at, static_cast<int>(count), lookup);
+    changed->Add(at, count);
+    b = NextBlock(marks, end, blocks, true);
+  }
 }
 
 // The whole screen, rows back to back in both: the blocks that changed since
 // the last whole present, or all of them when the frame bitmap was touched.
 template <typename Pixel>
-void ConvertChanged(const uint8_t* source, Pixel* out, size_t count, const Pixel* table, Changed* changed) {
+void ConvertChanged(const uint8_t* source, Pixel* out, size_t count, const Lookup<Pixel>& lookup, Changed* changed) {
   EngineRecord* e = SysEngine();
   uint8_t* shown = e->presented->pixels;
   if (e->presentedValid == 0) {
-    ConvertBlock(source, shown, out, 0, count, table, changed);
+    ConvertRun(source, out, static_cast<int>(count), lookup);
+    std::memcpy(shown, source, count);
+    changed->Add(0, count);
     e->presentedValid = 1;
     return;
   }
-  size_t i = 0;
-  // in play most of the screen stays as it was: a whole stretch is passed over at once
-  for (; i + PRESENT_STRETCH <= count; i += PRESENT_STRETCH) {
-    if (Same<PRESENT_STRETCH>(source + i, shown + i)) continue;
-    for (size_t b = i; b < i + PRESENT_STRETCH; b += PRESENT_BLOCK) {
-      if (!Same<PRESENT_BLOCK>(source + b, shown + b)) ConvertWholeBlock(source, shown, out, b, table, changed);
-    }
+  const size_t blocks = count / GFX_PRESENT_BLOCK;
+  uint64_t marks[MARK_CHUNK / MASK_BITS];
+  for (size_t first = 0; first < blocks; first += MARK_CHUNK) {
+    const size_t n = std::min<size_t>(blocks - first, MARK_CHUNK);
+    const size_t at = first * GFX_PRESENT_BLOCK;
+    GfxMarkChangedBlocks(source + at, shown + at, n, marks);
+    ConvertMarked(source, out, marks, first, n, lookup, changed);
   }
-  for (; i + PRESENT_BLOCK <= count; i += PRESENT_BLOCK) {
-    if (!Same<PRESENT_BLOCK>(source + i, shown + i)) ConvertWholeBlock(source, shown, out, i, table, changed);
+  // the pixels past the last whole block
+  const size_t tail = blocks * GFX_PRESENT_BLOCK;
+  if (tail < count && std::memcmp(source + tail, shown + tail, count - tail) != 0) {
+    ConvertRun(source + tail, out + tail, static_cast<int>(count - tail), lookup);
+    std::memcpy(shown + tail, source + tail, count - tail);
+    changed->Add(tail, count - tail);
   }
-  if (i < count) ConvertBlock(source, shown, out, i, count - i, table, changed);
 }
 
 // GfxConvert565 and GfxConvertRGBA, for a frame bitmap of either kind; the
 // part of the bitmap changed when a whole present converted only that.
 template <typename Pixel>
 void ConvertRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy, Pixel* frame,
-                 const Pixel* table, GfxRect* changedOnly) {
+                 const Lookup<Pixel>& lookup, GfxRect* changedOnly) {
   EngineRecord* e = SysEngine();
   const int width = e->screenWidth;
   const int height = e->screenHeight;
-  if (surface == nullptr || surface->pixels == nullptr || rect == nullptr || frame == nullptr || table == nullptr ||
+  if (surface == nullptr || surface->pixels == nullptr || rect == nullptr || frame == nullptr || lookup.table == nullptr ||
       e->platform == nullptr) {
     return;
   }
@@ -178,7 +195,7 @@ void ConvertRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_
                      height == surface->height && shown->width == width && shown->height == height;
   if (whole) {
     Changed changed{.width = width};
-    ConvertChanged(surface->pixels, frame, static_cast<size_t>(width) * height, table, &changed);
+    ConvertChanged(surface->pixels, frame, static_cast<size_t>(width) * height, lookup, &changed);
     if (changedOnly != nullptr) *changedOnly = changed.Rect();
     return;
   }
@@ -186,7 +203,7 @@ void ConvertRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_
   const uint8_t* source = surface->pixels + static_cast<size_t>(y0) * surface->width + x0;
   Pixel* out = frame + static_cast<size_t>(ty) * width + tx;
   for (int r = y0; r < y1; r++) {
-    ConvertRun(source, out, x1 - x0, table);
+    ConvertRun(source, out, x1 - x0, lookup);
     source += surface->width;
     out += width;
   }
@@ -196,13 +213,20 @@ void ConvertRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_
 void GfxFrameTouched() { SysEngine()->presentedValid = 0; }
 
 void GfxConvert565(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy) {
+  EngineRecord* e = SysEngine();
   uint16_t* frame = nullptr;
   GfxLockFrameBitmap(&frame, nullptr, nullptr, nullptr);
-  ConvertRect(surface, rect, dx, dy, frame, SysEngine()->colorTable, nullptr);
+  GfxUpdateColorPairs();
+  const bool pairs = e->colorPairsState == GFX_PAIRS_READY;
+  const Lookup<uint16_t> lookup{.table = e->colorTable, .pairs = pairs ? e->colorPairs : nullptr};
+  ConvertRect(surface, rect, dx, dy, frame, lookup, nullptr);
+  // a palette that holds over this present gets its pairs at the next
+  if (e->colorPairsState == GFX_PAIRS_STALE) e->colorPairsState = GFX_PAIRS_DUE;
 }
 
 void GfxConvertRGBA(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy) {
   EngineRecord* e = SysEngine();
   uint32_t* frame = e->platform != nullptr ? e->platform->frameRGBA : nullptr;
-  ConvertRect(surface, rect, dx, dy, frame, e->colorTableRGBA, &e->presentShown);
+  const Lookup<uint32_t> lookup{.table = e->colorTableRGBA, .pairs = nullptr};
+  ConvertRect(surface, rect, dx, dy, frame, lookup, &e->presentShown);
 }

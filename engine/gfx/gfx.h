@@ -10,6 +10,7 @@
 // declared in engine/api/api.h; these are the engine's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/api/api.h"
@@ -38,6 +39,28 @@ uint32_t GfxRGBAOf565(uint16_t color);  // red, green, blue, 255 as bytes in mem
 Surface* GfxWrapPixels(int16_t width, int16_t height, uint8_t* pixels);  // null for null pixels or when refused
 void GfxResetClip();                                // clipRect = the whole target; nothing without one
 void GfxFillRect(const GfxRect* rect, uint8_t index);  // the part inside the target; nothing without one
+
+// Colour pairs (color_pairs.cpp): colorPairs for the 5-6-5 present. Making
+// them (256 KB written) costs about a quarter of a whole conversion and
+// more than they save on one, so a palette that changes at every present
+// (a fade) goes without them.
+enum : uint8_t {
+  GFX_PAIRS_STALE,  // the palette changed since the last present
+  GFX_PAIRS_DUE,    // the palette has held over a present: made at the next
+  GFX_PAIRS_READY,  // they agree with colorTable
+};
+bool GfxCreateColorPairs();    // false when refused (the present then uses colorTable alone); stale when made
+void GfxDestroyColorPairs();   // safe when there are none
+void GfxUpdateColorPairs();    // made from colorTable when due; nothing without them
+
+// Changed blocks (present_blocks.cpp)
+enum : uint16_t { GFX_PRESENT_BLOCK = 32 };  // pixels compared and converted together
+// Sets bit b % 64 of changed[b / 64] for each of the first `blocks` 32-byte
+// blocks of source that differs from shown and copies it into shown; clears
+// every other bit of the (blocks + 63) / 64 words.
+void GfxMarkChangedBlocks(const uint8_t* source, uint8_t* shown, size_t blocks, uint64_t* changed);
+// The same without the processor's wider vectors (AVX2), as on a processor without them.
+void GfxMarkChangedBlocksPlain(const uint8_t* source, uint8_t* shown, size_t blocks, uint64_t* changed);
 
 // Presentation (present.cpp, convert565.cpp)
 void GfxPresentRect(const Surface* surface, const GfxRect* rect, int16_t dx, int16_t dy);  // null surface ignored

@@ -15,6 +15,7 @@ void GfxReleaseState() {
   if (e->paletteRGB != nullptr) SysFree(e->paletteRGB);
   if (e->screenSurface != nullptr) GfxFreeSurface(e->screenSurface);
   if (e->presented != nullptr) GfxFreeSurface(e->presented);
+  GfxDestroyColorPairs();
   e->presented = nullptr;
   e->presentedValid = 0;
   e->colorTable = nullptr;
@@ -56,6 +57,8 @@ bool GfxInitialize() {
       return false;
     }
     e->presentRoutine = GfxConvertRGBA;
+  } else {
+    GfxCreateColorPairs();  // without them the 5-6-5 present takes one table load a pixel
   }
   // without it every present converts in full: slower, the same pixels
   e->presented = GfxCreateSurface(static_cast<int16_t>(e->screenWidth), static_cast<int16_t>(e->screenHeight));

@@ -52,6 +52,7 @@ void GfxSetPalette(const uint8_t* rgb) {
   if (e->colorTableRGBA != nullptr) {
     for (int n = 0; n < GFX_COLORS; n++) e->colorTableRGBA[n] = GfxRGBAOf565(e->colorTable[n]);
   }
+  e->colorPairsState = GFX_PAIRS_STALE;
   GfxFrameTouched();  // the same indices now stand for other colours
 }
 

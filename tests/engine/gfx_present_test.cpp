@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Presentation: the converter against a plain reference, its clipping, the
 // window copy, repaints, and frames saved by a headless run.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -119,62 +120,120 @@ TYPED_TEST(PresentKinds, ConverterMatchesThePlainLoopForEveryClipCase) {
 
 // Presents of the whole screen convert only the blocks that changed: after
 // each one the bitmap is the whole conversion, across sprites drawn and
-// erased, palette changes, partial presents and a new frame bitmap; and what
-// changed in the bitmap lies inside what the present copied to the window.
+// erased, whole new pictures, palette changes (single ones and a fade's run
+// of them), partial presents and a new frame bitmap, on a screen of whole
+// 32-pixel blocks and on one with a stretch of blocks and pixels left over;
+// and what changed in the bitmap lies inside what the present copied to the
+// window.
 TYPED_TEST(PresentKinds, ChangedBlocksGiveTheWholeConversionAfterEveryPresent) {
   using Pixel = TypeParam;
-  this->OpenKind(240, 320);
-  Surface* screen = this->Screen();
-  std::vector<uint8_t> rgb = DistinctPalette();
-  GfxSetPalette(rgb.data());
-  FillNoise(screen, 5);
-  std::mt19937 random(9);
-  std::vector<Pixel> expected(240 * 320), before(240 * 320);
-  const GfxRect whole{0, 0, 240, 320};
-  for (int step = 0; step < 400; step++) {
-    const int x = int(random() % 250) - 5, y = int(random() % 330) - 5, w = 1 + int(random() % 40),
-              h = 1 + int(random() % 20);
-    const uint8_t index = static_cast<uint8_t>(random());
-    for (int r = std::max(y, 0); r < std::min(y + h, 320); r++) {
-      for (int c = std::max(x, 0); c < std::min(x + w, 240); c++) screen->pixels[r * 240 + c] = index;
-    }
-    switch (step % 37) {
-      case 7:  // a new palette: the same indices, other colours
-        rgb[(step % GFX_COLORS) * 3] ^= 0xF8;
-        GfxSetPalette(rgb.data());
-        break;
-      case 19: {  // a partial present of another picture over the bitmap
-        Surface* other = GfxCreateSurface(50, 30);
-        ASSERT_NE(other, nullptr);
-        FillNoise(other, uint32_t(step));
-        GfxRect part{0, 0, 50, 30};
-        GfxPresentRect(other, &part, static_cast<int16_t>(x), static_cast<int16_t>(y));
-        GfxFreeSurface(other);
-        break;
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{240, 320}, Size{161, 99}}) {
+    const int w = size.w, h = size.h, n = w * h;
+    this->OpenKind(w, h);
+    Surface* screen = this->Screen();
+    std::vector<uint8_t> rgb = DistinctPalette();
+    GfxSetPalette(rgb.data());
+    FillNoise(screen, 5);
+    std::mt19937 random(9);
+    std::vector<Pixel> expected(n), before(n);
+    const GfxRect whole{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    int withPairs = 0;
+    for (int step = 0; step < 400; step++) {
+      const int x = int(random() % (w + 10)) - 5, y = int(random() % (h + 10)) - 5, rw = 1 + int(random() % 40),
+                rh = 1 + int(random() % 20);
+      const uint8_t index = static_cast<uint8_t>(random());
+      for (int r = std::max(y, 0); r < std::min(y + rh, h); r++) {
+        for (int c = std::max(x, 0); c < std::min(x + rw, w); c++) screen->pixels[r * w + c] = index;
       }
-      case 31:  // the bitmap made again
-        GfxDestroyFrameBitmap();
-        ASSERT_TRUE(GfxCreateFrameBitmap());
-        break;
-      default: break;
+      switch (step % 37) {
+        case 7:  // a new palette: the same indices, other colours
+        case 26:
+        case 27:
+        case 28:  // a fade: a new one at every present
+          rgb[(step % GFX_COLORS) * 3] ^= 0xF8;
+          GfxSetPalette(rgb.data());
+          break;
+        case 12:  // a new picture, every block changed
+          FillNoise(screen, uint32_t(step));
+          break;
+        case 19: {  // a partial present of another picture over the bitmap
+          Surface* other = GfxCreateSurface(50, 30);
+          ASSERT_NE(other, nullptr);
+          FillNoise(other, uint32_t(step));
+          GfxRect part{0, 0, 50, 30};
+          GfxPresentRect(other, &part, static_cast<int16_t>(x), static_cast<int16_t>(y));
+          GfxFreeSurface(other);
+          break;
+        }
+        case 31:  // the bitmap made again
+          GfxDestroyFrameBitmap();
+          ASSERT_TRUE(GfxCreateFrameBitmap());
+          break;
+        default: break;
+      }
+      if (step % 5 == 4) continue;  // several changes between two presents
+      Pixel* frame = this->Bitmap();
+      std::copy(frame, frame + n, before.begin());
+      this->Shown().clear();
+      withPairs += SysEngine()->colorPairsState == GFX_PAIRS_READY;
+      GfxPresent();
+      PlainConvert(screen, whole, 0, 0, expected.data(), w, h, this->Table());
+      int wrong = 0;
+      for (int i = 0; i < n; i++) wrong += frame[i] != expected[i];
+      ASSERT_EQ(wrong, 0) << w << "x" << h << " step " << step;
+      const ShownRect shown = this->Shown().empty() ? ShownRect{0, 0, 0, 0} : this->Shown().back();
+      int unshown = 0;
+      for (int i = 0; i < n; i++) {
+        const int px = i % w, py = i / w;
+        const bool inside = px >= shown.x && px < shown.x + shown.width && py >= shown.y && py < shown.y + shown.height;
+        unshown += frame[i] != before[i] && !inside;
+      }
+      ASSERT_EQ(unshown, 0) << w << "x" << h << " step " << step << ": changed pixels the window copy left out";
     }
-    if (step % 5 == 4) continue;  // several changes between two presents
-    Pixel* frame = this->Bitmap();
-    std::copy(frame, frame + 240 * 320, before.begin());
-    this->Shown().clear();
-    GfxPresent();
-    PlainConvert(screen, whole, 0, 0, expected.data(), 240, 320, this->Table());
-    int wrong = 0;
-    for (int i = 0; i < 240 * 320; i++) wrong += frame[i] != expected[i];
-    ASSERT_EQ(wrong, 0) << "step " << step;
-    const ShownRect shown = this->Shown().empty() ? ShownRect{0, 0, 0, 0} : this->Shown().back();
-    int unshown = 0;
-    for (int i = 0; i < 240 * 320; i++) {
-      const int px = i % 240, py = i / 240;
-      const bool inside = px >= shown.x && px < shown.x + shown.width && py >= shown.y && py < shown.y + shown.height;
-      unshown += frame[i] != before[i] && !inside;
+    // the 5-6-5 presents took the colour pairs once the palette held
+    if (sizeof(Pixel) == sizeof(uint16_t)) {
+      EXPECT_GT(withPairs, 100) << w << "x" << h;
     }
-    ASSERT_EQ(unshown, 0) << "step " << step << ": changed pixels the window copy left out";
+    this->TearDown();
+  }
+}
+
+// The compare of the changed blocks marks exactly the blocks that differ and
+// copies them, with the processor's wide vectors and without: block counts
+// around a stretch of 8 and a mask word of 64, differences at either end of
+// a block.
+TEST(PresentBlocks, EveryCompareMarksTheBlocksThatDifferAndCopiesThem) {
+  typedef void (*Mark)(const uint8_t*, uint8_t*, size_t, uint64_t*);
+  const Mark marks[] = {GfxMarkChangedBlocks, GfxMarkChangedBlocksPlain};
+  std::mt19937 random(4);
+  for (const size_t blocks : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{2400}}) {
+    const size_t bytes = blocks * GFX_PRESENT_BLOCK;
+    std::vector<uint8_t> source(bytes + 1);
+    for (uint8_t& v : source) v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> old = source;
+    std::vector<bool> differs(blocks);
+    for (size_t b = 0; b < blocks; b++) {
+      const int kind = int(random() % 4);  // same, first byte, last byte, a byte inside
+      differs[b] = kind != 0;
+      if (kind != 0) old[b * GFX_PRESENT_BLOCK + (kind == 1 ? 0 : kind == 2 ? 31 : 1 + random() % 30)] ^= 0x80;
+    }
+    old[bytes] = static_cast<uint8_t>(source[bytes] + 1);  // past the last block: neither compared nor copied
+    for (Mark mark : marks) {
+      std::vector<uint8_t> shown = old;
+      std::vector<uint64_t> changed((blocks + 63) / 64, ~uint64_t{0});
+      mark(source.data(), shown.data(), blocks, changed.data());
+      int wrong = 0;
+      for (size_t b = 0; b < changed.size() * 64; b++) {
+        const bool marked = (changed[b / 64] >> (b % 64)) & 1;
+        wrong += marked != (b < blocks && differs[b]);
+      }
+      EXPECT_EQ(wrong, 0) << blocks << " blocks, " << (mark == GfxMarkChangedBlocks ? "fastest" : "plain");
+      EXPECT_TRUE(std::equal(source.begin(), source.begin() + long(bytes), shown.begin())) << blocks << " blocks";
+      EXPECT_EQ(shown[bytes], old[bytes]) << blocks << " blocks";
+    }
   }
 }
 

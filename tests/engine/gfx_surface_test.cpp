@@ -51,6 +51,7 @@ TEST_F(Surfaces, StartUpMakesAWhiteBitmapAndTheScreenTheTarget) {
     EXPECT_EQ(frame[w + 1], 0xFFFF);
     EXPECT_EQ(h, size[1]);
     EXPECT_EQ(bits, 16);
+    GfxShutdown();  // the colour pairs are plain heap: the memory module's stop does not take them
     TearDown();
   }
 }
