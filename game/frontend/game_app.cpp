@@ -20,6 +20,9 @@ bool GameCreate() {
   SysFill(block, GAME_RECORD_SIZE, 0);
   SysSetGameRecord(block);
   std::memset(GameLink(), 0, sizeof *GameLink());
+  // a game before this one in the process may have ended without its quit:
+  // its blocks are gone, and their addresses may be this game's next
+  std::memset(ModLinks(), 0, sizeof *ModLinks());
   *GameRun() = GameRuntime{};
   SysSetAllocCapacity(200);
   SysStartTimer(250);

@@ -225,7 +225,8 @@ struct ChannelLinks {
   const uint8_t* loop;       // null for a one-shot sample
 };
 
-// The run-time addresses that the SoundRecord image keeps only as zero slots.
+// The run-time addresses that the SoundRecord image keeps only as zero slots;
+// zero-filled at GameCreate, as the game before may have left them.
 struct SoundLinks {
   ChannelLinks channels[MIX_CHANNELS];
   uint8_t* sampleData[MOD_SAMPLES];    // tracked resource blocks; null when absent

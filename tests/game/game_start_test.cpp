@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Game start-up, shutdown and level loading.
+#include <algorithm>
+
 #include "tests/game/game_fixture.h"
 #include "game/sound/sound.h"
 
@@ -265,6 +267,24 @@ TEST_F(GameStartTest, EachLoadPlaysTheSongItShould) {
     EXPECT_EQ(rec->sound.currentModule, c.module) << c.playState << " " << int(c.songIndex);
     EXPECT_EQ(rec->songIndex, c.songIndexAfter) << c.playState << " " << int(c.songIndex);
   }
+}
+
+// A run that ends without its quit leaves the module's blocks to the memory
+// shutdown. The next game in the process must hold none of their addresses:
+// its first ModLoad would release them, and the allocator has handed them
+// to that game's own blocks by then.
+TEST_F(GameStartTest, AGameMadeAfterAnotherHoldsNoneOfItsSoundAddresses) {
+  std::vector<uint8_t> header(MOD_HEADER_SIZE, 0);
+  header[950] = 1;
+  ProvideCrunched(5500, header);
+  ProvideCrunched(5500 + MOD_PATTERN_OFFSET, std::vector<uint8_t>(1024, 0));  // pattern 0
+  Deliver(EVT_START);
+  ModLoad(5500);
+  ASSERT_NE(ModLinks()->patternBanks[0], nullptr);
+  TearDown();
+  SetUp();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(ModLinks());
+  EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(SoundLinks), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(GameStartTest, CorruptLevelDataLeavesZerosAndLevelSixLoadsNothing) {
