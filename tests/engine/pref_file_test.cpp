@@ -38,6 +38,7 @@ class PrefFile : public ::testing::Test {
     Fake().prefs.assign(kRecordSize, 0);  // as GameCreate leaves the record
     SysEngine()->app = FakeApp();
     file = data.path + "/Quib-preferences.dat";
+    PrefLoad();  // a first start's load (no file yet): nothing an earlier test read decides this test's save
   }
   void TearDown() override {
     SysEngine()->app = nullptr;
