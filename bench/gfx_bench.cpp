@@ -113,6 +113,20 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Adds the time of `before` and a present to *present, then that of a
+// memcpy of the frame bitmap it wrote to *copied.
+template <typename Before>
+void TimePresentAndCopy(Before before, std::vector<uint16_t>* copy, double* present, double* copied) {
+  auto start = std::chrono::steady_clock::now();
+  before();
+  GfxPresent();
+  *present += Since(start);
+  start = std::chrono::steady_clock::now();
+  std::memcpy(copy->data(), SysEngine()->platform->framePixels, kPixels * sizeof(uint16_t));
+  benchmark::ClobberMemory();
+  *copied += Since(start);
+}
+
 // A frame changed in every pixel, presented whole, against memcpy of the
 // frame bitmap, in interleaved rounds.
 void BM_PresentFullAgainstMemcpy(benchmark::State& state) {
@@ -126,13 +140,7 @@ void BM_PresentFullAgainstMemcpy(benchmark::State& state) {
       double present = 0, memcpyTime = 0;
       for (int i = 0; i < 200; i++) {
         for (int k = 0; k < kPixels; k += 32) pixels[k] ^= 0x5A;  // every block changed
-        auto start = std::chrono::steady_clock::now();
-        GfxPresent();
-        present += Since(start);
-        start = std::chrono::steady_clock::now();
-        std::memcpy(copy.data(), SysEngine()->platform->framePixels, kPixels * sizeof(uint16_t));
-        benchmark::ClobberMemory();
-        memcpyTime += Since(start);
+        TimePresentAndCopy([] {}, &copy, &present, &memcpyTime);
       }
       ratios.push_back(present / memcpyTime);
     }
@@ -233,14 +241,7 @@ std::vector<double> WholeRealFrames(benchmark::State& state, Before before) {
         const std::vector<uint8_t>& frame = gReplayFrames[size_t(round * 200 + i) % gReplayFrames.size()];
         if (frame.size() != size_t(kPixels)) continue;
         std::memcpy(pixels, frame.data(), kPixels);
-        auto start = std::chrono::steady_clock::now();
-        before(i);
-        GfxPresent();
-        present += Since(start);
-        start = std::chrono::steady_clock::now();
-        std::memcpy(copy.data(), SysEngine()->platform->framePixels, kPixels * sizeof(uint16_t));
-        benchmark::ClobberMemory();
-        memcpyTime += Since(start);
+        TimePresentAndCopy([&] { before(i); }, &copy, &present, &memcpyTime);
       }
       ratios.push_back(present / memcpyTime);
     }
