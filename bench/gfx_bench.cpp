@@ -69,10 +69,14 @@ void BM_GfxPresentChanged(benchmark::State& state) {
   if (!up.ok) return state.SkipWithError("no graphics");
   uint8_t* pixels = SysEngine()->screenSurface->pixels;
   const int blocks = kPixels / 32, changed = int(blocks * state.range(0) / 1000);
+  // the pixels to change drawn beforehand, so that the loop times the present, not the generator
   std::mt19937 random(3);
+  std::vector<int> where(size_t(changed) * 64);
+  for (int& at : where) at = int(random() % blocks) * 32 + int(random() % 32);
+  size_t next = 0;
   GfxPresent();
   for (auto _ : state) {
-    for (int k = 0; k < changed; k++) pixels[(random() % blocks) * 32 + random() % 32] ^= 0x55;
+    for (int k = 0; k < changed; k++, next = (next + 1) % where.size()) pixels[where[next]] ^= 0x55;
     GfxPresent();
     benchmark::ClobberMemory();
   }
