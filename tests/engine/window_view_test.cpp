@@ -79,15 +79,9 @@ class DesktopWindow : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (hadRuntime_) runtimeBefore_ = old;
-    setenv("XDG_RUNTIME_DIR", runtime_.path.c_str(), 1);
   }
   void TearDown() override {
     if (open_) Close();
-    if (hadRuntime_) setenv("XDG_RUNTIME_DIR", runtimeBefore_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
   }
 
   // The window of these options; false when SDL cannot start here.
@@ -142,8 +136,7 @@ class DesktopWindow : public ::testing::Test {
 
   ScratchConfigDir config_;
   ScratchDir runtime_{"quib-runtime"};
-  bool hadRuntime_ = false;
-  std::string runtimeBefore_;
+  EnvSet runtimeDir_{"XDG_RUNTIME_DIR", runtime_.path.c_str()};
   bool open_ = false;
 };
 

@@ -24,21 +24,14 @@ void PushKey(SDL_Scancode code) {
 struct WindowRun {
   ScratchConfigDir config;
   ScratchDir runtime{"quib-runtime"};
-  std::string runtimeBefore;
-  bool hadRuntime = false;
+  EnvSet runtimeDir{"XDG_RUNTIME_DIR", runtime.path.c_str()};
   WindowRun() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime = old != nullptr;
-    if (hadRuntime) runtimeBefore = old;
-    setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
   }
   ~WindowRun() {
     SetTickHook(nullptr);
     SetStartHook(nullptr);
-    if (hadRuntime) setenv("XDG_RUNTIME_DIR", runtimeBefore.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
   }
   static int Run(const std::string& dataDir) {
     PlatOptions options;
